@@ -1,0 +1,39 @@
+# The two commands of the README: `make run` and `make test`. Both install the build
+# packages that are missing first (Debian), then build with CMake.
+
+DATA ?= data
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux
+
+.PHONY: all deps build run test test-asan clean
+
+all: build
+
+deps:
+	@./scripts/install-deps $(PACKAGES)
+
+$(BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program works in the current directory: run it inside the data directory, with
+# BACK (beside the binary) on PATH for Data Backup.
+run: build
+	@mkdir -p "$(DATA)"
+	cd "$(DATA)" && PATH="$(abspath $(BUILD)):$$PATH" "$(abspath $(BUILD))/inventory"
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DINVENTORY_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

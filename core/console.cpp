@@ -1,0 +1,243 @@
+#include "core/console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "core/numfmt.h"
+#include "core/platform.h"
+
+// ---- print items, shared with the printer ----
+
+void PrintTarget::Put(uint8_t ch) {
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    NewLine();
+  }
+  PutAt(ch);
+  if (column_ == 80) {
+    pendingWrap_ = true;
+  } else {
+    ++column_;
+  }
+}
+
+PrintTarget& PrintTarget::Text(std::string_view text) {
+  for (char c : text) Put(static_cast<uint8_t>(c));
+  return *this;
+}
+
+PrintTarget& PrintTarget::Number(long value) { return Text(FreeFormat(value)).Text(" "); }
+
+PrintTarget& PrintTarget::Number(float value) { return Text(FreeFormat(value)).Text(" "); }
+
+PrintTarget& PrintTarget::Using(std::string_view tmpl, double value) {
+  return Text(FormatWithTemplate(tmpl, value));
+}
+
+PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view text) {
+  return Text(FormatStringField(tmpl, text));
+}
+
+PrintTarget& PrintTarget::Tab(int column) {
+  if (Column() > column) {
+    pendingWrap_ = false;
+    NewLine();
+  }
+  while (Column() < column) Put(' ');
+  return *this;
+}
+
+PrintTarget& PrintTarget::Spaces(int n) {
+  for (int i = 0; i < n; ++i) Put(' ');
+  return *this;
+}
+
+PrintTarget& PrintTarget::LineEnd() {
+  pendingWrap_ = false;
+  NewLine();
+  return *this;
+}
+
+// ---- the screen ----
+
+Console::Console(Terminal& terminal) : terminal_(terminal) {
+  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+}
+
+void Console::UpdateAttribute() {
+  attr_ = static_cast<uint8_t>((background_ % 8) * 16 + (foreground_ % 16) + (foreground_ >= 16 ? 128 : 0));
+}
+
+void Console::Color(int foreground, int background) {
+  foreground_ = foreground;
+  background_ = background;
+  UpdateAttribute();
+}
+
+void Console::Foreground(int foreground) {
+  foreground_ = foreground;
+  UpdateAttribute();
+}
+
+void Console::Background(int background) {
+  background_ = background;
+  UpdateAttribute();
+}
+
+void Console::Cls() {
+  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+  Locate(1, 1);
+}
+
+void Console::Locate(int row, int column) {
+  row_ = std::clamp(row, 1, ScreenRows);
+  column_ = std::clamp(column, 1, ScreenCols);
+  pendingWrap_ = false;
+}
+
+void Console::PutAt(uint8_t ch) { cells_[row_ - 1][column_ - 1] = Cell{ch, attr_}; }
+
+void Console::ScrollUp() {
+  for (int r = 0; r < 23; ++r) cells_[r] = cells_[r + 1];
+  cells_[23].fill(Cell{' ', attr_});
+  ++scrolls_;
+}
+
+void Console::NewLine() {
+  column_ = 1;
+  // Rows 1 to 24 scroll; row 25 is reached only by moving the cursor there.
+  if (row_ == 24) {
+    ScrollUp();
+  } else if (row_ < 24) {
+    ++row_;
+  }
+}
+
+std::string Console::RowText(int row) const {
+  std::string s;
+  for (const Cell& c : cells_[row - 1]) s += static_cast<char>(c.ch);
+  return s;
+}
+
+void Console::Refresh() { terminal_.Present(cells_, row_, pendingWrap_ ? 80 : column_); }
+
+std::string Console::WaitKey() {
+  Refresh();
+  return terminal_.ReadKey();
+}
+
+int Console::KeyCode(const std::string& key) {
+  return key.empty() ? 0 : static_cast<uint8_t>(key.back());
+}
+
+void Console::WaitAnyKey() {
+  Color(4, 7);
+  Text("Press any Key to Go On");
+  WaitKey();
+}
+
+void Console::Beep() { terminal_.Beep(); }
+
+int Console::RunCommand(Platform& platform, const std::string& command) {
+  terminal_.Suspend();
+  int status = platform.RunCommand(command);
+  terminal_.Resume();
+  return status;
+}
+
+// The line editor: echo at the cursor by the print rules, backspace takes back the last
+// character wherever the echo put it (also across a wrap or a scroll).
+std::string Console::ReadLine() {
+  struct Spot {
+    int row, column;
+    bool pending;
+    long scrolls;
+  };
+  std::string line;
+  std::vector<Spot> spots;
+  for (;;) {
+    std::string key = WaitKey();
+    if (key.empty()) continue;
+    if (key.size() > 1) continue;  // extended keys do not edit
+    uint8_t ch = static_cast<uint8_t>(key[0]);
+    if (ch == 13) return line;
+    if (ch == 8) {
+      if (line.empty()) continue;
+      Spot s = spots.back();
+      spots.pop_back();
+      line.pop_back();
+      int row = s.row - static_cast<int>(scrolls_ - s.scrolls);
+      if (row < 1) continue;  // scrolled off the top: nothing left to blank
+      row_ = row;
+      column_ = s.column;
+      pendingWrap_ = s.pending;
+      // Blank the character the echo put after this spot.
+      int r = row_, c = column_;
+      if (pendingWrap_) {
+        r = row_ + 1;
+        c = 1;
+      }
+      if (r <= ScreenRows) cells_[r - 1][c - 1] = Cell{' ', attr_};
+      continue;
+    }
+    if (ch < 32 || ch == 127) continue;
+    if (line.size() >= MaxInputLength) {
+      Beep();
+      continue;
+    }
+    spots.push_back(Spot{row_, column_, pendingWrap_, scrolls_});
+    line += static_cast<char>(ch);
+    Put(ch);
+  }
+}
+
+std::string Console::PromptInput(std::string_view prompt, InputOptions options) {
+  Text(prompt);
+  if (options.questionMark) Text("? ");
+  std::string line = ReadLine();
+  if (!options.stayOnLine) LineEnd();
+  size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+void Console::PromptInput(std::string_view prompt, std::string& target, InputOptions options) {
+  target = PromptInput(prompt, options);
+}
+
+template <class T>
+void Console::PromptNumber(std::string_view prompt, T& target, double low, double high, bool round,
+                           InputOptions options) {
+  for (;;) {
+    std::optional<double> v = ParseNumber(PromptInput(prompt, options));
+    if (v) {
+      double value = round ? RoundHalfEven(*v) : *v;
+      if (value >= low && value <= high) {
+        target = static_cast<T>(value);
+        return;
+      }
+    }
+    // On a line of its own even when the input stayed on its line.
+    if (options.stayOnLine) LineEnd();
+    Text("Redo from start").LineEnd();
+  }
+}
+
+void Console::PromptInput(std::string_view prompt, int16_t& target, InputOptions options) {
+  PromptNumber(prompt, target, -32768, 32767, true, options);
+}
+
+void Console::PromptInput(std::string_view prompt, int32_t& target, InputOptions options) {
+  PromptNumber(prompt, target, -2147483648.0, 2147483647.0, true, options);
+}
+
+void Console::PromptInput(std::string_view prompt, float& target, InputOptions options) {
+  PromptNumber(prompt, target, -3.4028234663852886e38, 3.4028234663852886e38, false, options);
+}
+
+void Console::PromptInput(std::string_view prompt, double& target, InputOptions options) {
+  PromptNumber(prompt, target, -1.7976931348623157e308, 1.7976931348623157e308, false, options);
+}

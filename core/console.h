@@ -1,0 +1,123 @@
+// The virtual 25x80 screen and the print items shared with the printer.
+//
+// Every character the program shows goes through Console into its cell array; the
+// terminal backend only presents that array, and tests read the same array.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/terminal.h"
+
+class Platform;
+
+// A print statement's items: texts, numbers, the at-column-n and n-spaces steps, and
+// the line end. The screen and the printer differ only in where characters go.
+class PrintTarget {
+ public:
+  virtual ~PrintTarget() = default;
+
+  PrintTarget& Text(std::string_view text);
+  // Free-format numbers followed by one space, as a number print item is.
+  PrintTarget& Number(long value);
+  PrintTarget& Number(float value);
+  // A number through a numeric template; no space follows.
+  PrintTarget& Using(std::string_view tmpl, double value);
+  // A text through the string-field template.
+  PrintTarget& UsingString(std::string_view tmpl, std::string_view text);
+  // Forward to column n; past it already, first to the next line.
+  PrintTarget& Tab(int column);
+  PrintTarget& Spaces(int n);
+  PrintTarget& LineEnd();
+
+  // The print column, 1 to 80; 81 right after a character in column 80.
+  int Column() const { return pendingWrap_ ? 81 : column_; }
+
+ protected:
+  // Puts one character at the print position and advances it.
+  virtual void PutAt(uint8_t ch) = 0;
+  // Column 1 of the next line.
+  virtual void NewLine() = 0;
+
+  void Put(uint8_t ch);
+  int column_ = 1;
+  // Set after a character in column 80: the next character wraps, and a line end only
+  // ends this line (no empty line), as terminals and printers do.
+  bool pendingWrap_ = false;
+};
+
+struct InputOptions {
+  bool questionMark = true;  // "? " after the prompt
+  bool stayOnLine = false;   // no line end after ENTER
+};
+
+class Console : public PrintTarget {
+ public:
+  explicit Console(Terminal& terminal);
+
+  // Fills the screen with spaces in the current colour; cursor to row 1, column 1.
+  void Cls();
+  void Color(int foreground, int background);
+  void Foreground(int foreground);
+  void Background(int background);
+  void Locate(int row, int column);
+  // Locate, then print items: con.At(5, 17).Text("NAME-").LineEnd();
+  Console& At(int row, int column) {
+    Locate(row, column);
+    return *this;
+  }
+
+  // Keyboard.
+  std::string WaitKey();
+  static int KeyCode(const std::string& key);
+  // "Press any Key to Go On" in colour 4 on 7, then one key.
+  void WaitAnyKey();
+  void Beep();
+
+  // The prompt, "? " unless told otherwise, then an edited line. Numeric targets ask
+  // again after "Redo from start" when the line is not a number of their range.
+  std::string PromptInput(std::string_view prompt, InputOptions options = {});
+  void PromptInput(std::string_view prompt, std::string& target, InputOptions options = {});
+  void PromptInput(std::string_view prompt, int16_t& target, InputOptions options = {});
+  void PromptInput(std::string_view prompt, int32_t& target, InputOptions options = {});
+  void PromptInput(std::string_view prompt, float& target, InputOptions options = {});
+  void PromptInput(std::string_view prompt, double& target, InputOptions options = {});
+
+  // Hands the terminal to a command through the platform and takes it back.
+  int RunCommand(Platform& platform, const std::string& command);
+
+  // Presents the cells to the terminal; done before every key wait.
+  void Refresh();
+
+  // What is on the screen (rows and columns from 1).
+  const ScreenCells& Cells() const { return cells_; }
+  uint8_t CharAt(int row, int column) const { return cells_[row - 1][column - 1].ch; }
+  uint8_t AttrAt(int row, int column) const { return cells_[row - 1][column - 1].attr; }
+  std::string RowText(int row) const;
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  uint8_t Attribute() const { return attr_; }
+
+  static constexpr int MaxInputLength = 255;
+
+ protected:
+  void PutAt(uint8_t ch) override;
+  void NewLine() override;
+
+ private:
+  std::string ReadLine();
+  template <class T>
+  void PromptNumber(std::string_view prompt, T& target, double low, double high, bool round,
+                    InputOptions options);
+  void ScrollUp();
+  void UpdateAttribute();
+
+  Terminal& terminal_;
+  ScreenCells cells_{};
+  int row_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  uint8_t attr_ = 0x07;
+  long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
+};

@@ -1,0 +1,78 @@
+// One fixed-length record file. Every byte the program writes to a data file goes
+// through here, and every failure becomes a FatalError naming the failure and the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+// The record count of `bytes` by the counting rule: length / record length rounded to
+// the nearest whole number, halves to the even neighbour.
+long RecordCountFor(long long bytes, size_t recordLength);
+
+// The name under which `name` exists in `dir`: the exact name when present, otherwise a
+// name that differs only in letter case (files copied from old machines are upper case),
+// otherwise `name` itself.
+std::string ResolveFileName(const std::string& dir, const std::string& name);
+
+class DataFile {
+ public:
+  DataFile(std::string dir, std::string name, size_t recordLength);
+  ~DataFile();
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // Opens for reading and writing, creating the file empty when it does not exist.
+  void Open();
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Records in the file by the counting rule. More than 32767 is outside the data model
+  // and fatal: every record number is a signed 16-bit value.
+  int16_t Count() const;
+
+  // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
+  void ReadBytes(long n, uint8_t* out) const;
+  void WriteBytes(long n, const uint8_t* bytes);
+
+  template <class R>
+  R Read(long n) const {
+    uint8_t buf[R::Length];
+    ReadBytes(n, buf);
+    return R::decode(buf);
+  }
+  template <class R>
+  void Write(long n, const R& r) {
+    uint8_t buf[R::Length];
+    r.encode(buf);
+    WriteBytes(n, buf);
+  }
+  // Shortens the file to its first n records.
+  void Truncate(long n);
+  // Writes record Count() + 1.
+  template <class R>
+  void Append(const R& r) {
+    Write(Count() + 1, r);
+  }
+
+  const std::string& name() const { return name_; }
+  const std::string& dir() const { return dir_; }
+  size_t recordLength() const { return length_; }
+
+  // Deletes the file (by its resolved name). A missing file is fatal unless missingOk.
+  static void Remove(const std::string& dir, const std::string& name, bool missingOk);
+
+ private:
+  std::string path() const;
+  [[noreturn]] void Fail(int err) const;
+  std::string dir_;
+  std::string name_;
+  size_t length_;
+  int fd_ = -1;
+};
+
+// The one-line failure text for an errno value ("Disk full", "Permission denied", ...).
+std::string FailureText(int err);

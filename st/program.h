@@ -1,0 +1,98 @@
+// The program's state: the open data files, the in-memory tables and the shared
+// counts, under the names the rest of the program knows them by. One value of this
+// struct is passed by reference to every screen; nothing else holds mutable state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "core/datafile.h"
+#include "core/platform.h"
+#include "core/printer.h"
+#include "core/records.h"
+
+// The screens that hand over to one another. A screen that hands over returns the next
+// one to the dispatcher loop instead of calling it, so going back and forth leaves the
+// stack where it was.
+enum class ScreenId {
+  MainMenu,
+  StockInquiry,
+  StockSearch,
+  NewStockNumber,
+  MoreNewStockNumbers,
+  Exit,
+};
+
+struct DataFiles {
+  explicit DataFiles(const std::string& dir);
+  DataFile stockIndex;         // st-1.DT1
+  DataFile stockMaster;        // ST-2.DT1
+  DataFile storeStock;         // STORE-3.DT1
+  DataFile storeInfo;          // STRINF.DT2
+  DataFile movementLog;        // MOVEMENT.DT2
+  DataFile categoryCodes;      // CATCD.DT2
+  DataFile manufacturerCodes;  // MANCD.DT2
+  // In the order they are opened.
+  std::array<DataFile*, 7> all();
+};
+
+// The values being entered on the stock movement form; kept for the whole run.
+struct MovementEntry {
+  std::string invoiceDate;
+  int16_t quantity = 0;
+  std::string fromLocation;
+  std::string toLocation;
+  int32_t invoiceNumber = 0;
+};
+
+struct Program {
+  Program(Console& console, Printer& printer, Platform& platform, std::string dataDir);
+
+  Console& con;
+  Printer& printer;
+  Platform& platform;
+  const std::string dataDir;
+  DataFiles files;
+
+  // The two notice lines of the title screen, each shown 80 characters wide.
+  std::string noticeLine1;
+  std::string noticeLine2;
+
+  // Tables; entry k is at [k], [0] is unused.
+  std::vector<StockIndexEntry> StockIndex;
+  std::vector<StoreInfoRecord> StoreTable;
+  std::array<StoreStockRecord, 32> ItemStoreLines{};
+  std::array<int16_t, 32> SelectedStoreLines{};
+
+  // Shared counts and state.
+  int16_t StockIndexCount = 0;
+  int16_t NextMasterRecord = 0;
+  int16_t FreeSlotCount = 0;
+  int16_t StoreCount = 0;
+  int16_t MovementCount = 0;
+  int16_t CategoryCount = 0;
+  int16_t ManufacturerCount = 0;
+  int16_t CurrentMasterRecord = 0;
+  int16_t IndexPosition = 0;
+  int16_t StockNotFound = 0;
+  int16_t IndexResortPending = 0;
+  int16_t StockScreenMode = 0;
+  std::string StockKey;
+
+  // The item on the stock screens and the movement form.
+  StockMasterRecord CurrentMaster;
+  // The stock screen's flag: something was changed since the last save.
+  int16_t ChangesPending = 0;
+  // Where the new-stock-number function goes back to on "M".
+  ScreenId NewStockStartScreen = ScreenId::MainMenu;
+
+  MovementEntry Movement;
+};
+
+// Runs `first` and every screen it hands over to, until one hands over to Exit.
+void RunScreens(Program& p, ScreenId first);
+// One screen: runs it and returns the screen it hands over to.
+ScreenId RunScreen(Program& p, ScreenId id);

@@ -1,0 +1,111 @@
+#include "st/startup.h"
+
+#include "core/console.h"
+#include "core/printer.h"
+#include "st/stock_index.h"
+
+namespace {
+
+// The maker's notice lines, until a configuration file provides them.
+constexpr const char* DefaultNotice1 = "  Inventory control for multi-location retail stores";
+constexpr const char* DefaultNotice2 = "  Data files are kept in the current directory";
+
+std::string Line80(const std::string& text) { return FieldText(text, 80); }
+
+// The title stays at least this long, loading included.
+constexpr double TitleSeconds = 4.0;
+
+}  // namespace
+
+void TitleScreen(Program& p) {
+  Console& con = p.con;
+  con.Color(14, 13);
+  con.Cls();
+  con.At(5, 17).Text(" FILE LOADING AND INITIALIZATION IN PROGRESS ").LineEnd();
+  con.Color(15, 1);
+  con.At(13, 26).Text("  ").LineEnd();
+  con.At(15, 34).Text(" Version 1.5 ").LineEnd();
+  con.At(17, 1).Text(Line80(p.noticeLine1)).LineEnd();
+  con.At(18, 1).Text(Line80(p.noticeLine2)).LineEnd();
+  con.Refresh();
+}
+
+void OpenDataFiles(Program& p) {
+  DataFiles& f = p.files;
+  for (DataFile* file : f.all()) file->Open();
+  p.StockIndexCount = f.stockIndex.Count();
+  if (p.StockIndexCount == 0) {
+    p.StockIndexCount = 1;
+    p.NextMasterRecord = 1;
+  } else {
+    p.NextMasterRecord = static_cast<int16_t>(p.StockIndexCount + 1);
+  }
+  p.StoreCount = std::max<int16_t>(f.storeInfo.Count(), 1);
+  p.MovementCount = f.movementLog.Count();
+  p.CategoryCount = std::max<int16_t>(f.categoryCodes.Count(), 1);
+  p.ManufacturerCount = std::max<int16_t>(f.manufacturerCodes.Count(), 1);
+}
+
+void CloseDataFiles(Program& p) {
+  for (DataFile* file : p.files.all()) file->Close();
+}
+
+void LoadTables(Program& p) {
+  // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
+  p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
+                      StockIndexEntry{});
+  for (int k = 1; k <= p.StockIndexCount; ++k)
+    p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
+  CountFreeSlots(p);
+  p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
+  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
+}
+
+namespace {
+
+void ShowFatal(Console& con, const std::string& message) {
+  con.Color(7, 0);
+  if (con.Column() != 1) con.LineEnd();
+  con.Text(message).LineEnd();
+  con.Text("Hit any key to return to system");
+  con.WaitKey();
+}
+
+// Seconds between two readings of the seconds-since-midnight clock, also across midnight.
+double Elapsed(double start, double now) {
+  double d = now - start;
+  return d < 0 ? d + 86400.0 : d;
+}
+
+}  // namespace
+
+int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir) {
+  Console con(terminal);
+  Printer printer(dataDir + "/PRINTER.TXT");
+  Program p(con, printer, platform, dataDir);
+  p.noticeLine1 = DefaultNotice1;
+  p.noticeLine2 = DefaultNotice2;
+  return RunInventory(p);
+}
+
+int RunInventory(Program& p) {
+  Console& con = p.con;
+  Platform& platform = p.platform;
+  try {
+    TitleScreen(p);
+    double start = platform.SecondsSinceMidnight();
+    OpenDataFiles(p);
+    p.SelectedStoreLines.fill(0);
+    LoadTables(p);
+    for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
+         e = Elapsed(start, platform.SecondsSinceMidnight())) {
+      platform.Sleep(std::min(0.05, TitleSeconds - e));
+    }
+    RunScreens(p, ScreenId::MainMenu);
+    CloseDataFiles(p);
+    return 0;
+  } catch (const FatalError& e) {
+    ShowFatal(con, e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,117 @@
+#include "st/stock_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+bool StockNumberLess(const std::string& a, const std::string& b) {
+  // std::string compares char as signed on this machine; the index orders unsigned.
+  size_t n = std::min(a.size(), b.size());
+  int c = std::memcmp(a.data(), b.data(), n);
+  return c != 0 ? c < 0 : a.size() < b.size();
+}
+
+void FindStockNumber(Program& p) {
+  p.StockNotFound = 1;
+  auto found = [&](int position) {
+    p.IndexPosition = static_cast<int16_t>(position);
+    p.CurrentMasterRecord = p.StockIndex[position].masterRecord;
+    p.StockNotFound = 0;
+  };
+  int low = 1, high = p.StockIndexCount;
+  while (low <= high) {
+    int mid = (low + high) / 2;
+    std::string e = TrimRight(p.StockIndex[mid].stockNumber);
+    if (p.StockKey == e) return found(mid);
+    if (StockNumberLess(e, p.StockKey)) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  // Entries changed, reused or added since the last re-sort may stand out of order; the
+  // halving can miss them, a scan cannot. Misses are rare and the index is in memory.
+  for (int i = 1; i <= p.StockIndexCount; ++i) {
+    if (TrimRight(p.StockIndex[i].stockNumber) == p.StockKey) return found(i);
+  }
+}
+
+void CountFreeSlots(Program& p) {
+  p.FreeSlotCount = 0;
+  for (int i = 1; i <= p.StockIndexCount && TrimRight(p.StockIndex[i].stockNumber) == "0"; ++i)
+    p.FreeSlotCount = static_cast<int16_t>(i);
+}
+
+void ResortStockIndex(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS").LineEnd();
+  con.Refresh();
+
+  DataFile& file = p.files.stockIndex;
+  int n = file.Count();
+  std::vector<StockIndexEntry>& ix = p.StockIndex;
+  ix.assign(static_cast<size_t>(n) + 1, StockIndexEntry{});
+  for (int i = 1; i <= n; ++i) ix[i] = file.Read<StockIndexEntry>(i);
+
+  // Diminishing-gap exchange sort; equal keys are never exchanged, and each pass over a
+  // gap stops just before its last exchange. The file's order is this algorithm's.
+  if (n > 1) {
+    for (int gap = n / 2; gap > 0; gap /= 2) {
+      int limit = n - gap;
+      int last;
+      do {
+        last = 0;
+        for (int row = 1; row <= limit; ++row) {
+          if (StockNumberLess(ix[row + gap].stockNumber, ix[row].stockNumber)) {
+            std::swap(ix[row], ix[row + gap]);
+            last = row;
+          }
+        }
+        limit = last - gap;
+      } while (last != 0);
+    }
+  }
+
+  // Blank entries (master record 0) do not go back to the file. They leave memory too,
+  // so that entry i stays record i and an entry written in place lands on its own record.
+  std::vector<StockIndexEntry> kept(1);
+  for (int i = 1; i <= n; ++i)
+    if (ix[i].masterRecord != 0) kept.push_back(ix[i]);
+  ix = std::move(kept);
+  p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
+  CountFreeSlots(p);
+  for (int i = 1; i <= p.StockIndexCount; ++i) file.Write(i, ix[i]);
+  // A shorter index must not leave its old last records behind as duplicates.
+  if (p.StockIndexCount < n) file.Truncate(p.StockIndexCount);
+}
+
+void WriteIndexEntry(Program& p, int position) {
+  p.files.stockIndex.Write(position, p.StockIndex[position]);
+}
+
+int16_t NewItemMasterRecord(const Program& p) {
+  return p.FreeSlotCount > 0 ? p.StockIndex[p.FreeSlotCount].masterRecord : p.NextMasterRecord;
+}
+
+void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string& categoryCode,
+                   int16_t masterRecord) {
+  if (p.FreeSlotCount > 0) {
+    StockIndexEntry& e = p.StockIndex[p.FreeSlotCount];
+    e.stockNumber = FieldText(stockNumber, 14);
+    e.categoryCode = FieldText(categoryCode.substr(0, 2), 2);
+    WriteIndexEntry(p, p.FreeSlotCount);
+    --p.FreeSlotCount;
+    return;
+  }
+  StockIndexEntry e;
+  e.stockNumber = FieldText(stockNumber, 14);
+  e.masterRecord = masterRecord;
+  e.categoryCode = FieldText(categoryCode.substr(0, 2), 2);
+  p.files.stockIndex.Write(masterRecord, e);
+  ++p.NextMasterRecord;
+  // The entry also stands in memory at its record number, so that it is found, and
+  // changed in place, before the next re-sort.
+  if (p.StockIndex.size() <= static_cast<size_t>(masterRecord)) p.StockIndex.resize(masterRecord + 1);
+  p.StockIndex[masterRecord] = e;
+  p.StockIndexCount = std::max<int16_t>(p.StockIndexCount, masterRecord);
+}

@@ -1,0 +1,29 @@
+// The stock index: lookup by halving, the re-sort, free slots and new entries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "st/program.h"
+
+// Store records are numbered with 16 bits: item 2184's last one is record 32760.
+constexpr int16_t MaxMasterRecord = 2184;
+
+// (m - 1) * 15 + k: the STORE-3.DT1 record of item m on store line k.
+inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
+
+// Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
+bool StockNumberLess(const std::string& a, const std::string& b);
+
+// Looks up StockKey; sets StockNotFound, and on success IndexPosition and
+// CurrentMasterRecord. Finds every number the index holds, also between a change and the
+// next re-sort.
+void FindStockNumber(Program& p);
+// Reads st-1.DT1, sorts it, counts the free slots and writes it back in order.
+void ResortStockIndex(Program& p);
+void CountFreeSlots(Program& p);
+void WriteIndexEntry(Program& p, int position);
+int16_t NewItemMasterRecord(const Program& p);
+// Records a new item whose master and store records have been written.
+void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string& categoryCode,
+                   int16_t masterRecord);

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/datafile.h"
+#include "support/harness.h"
+
+namespace {
+
+TEST(DataFile, CountRoundsHalvesToEven) {
+  struct Case {
+    long long bytes;
+    size_t length;
+    long count;
+  };
+  const Case cases[] = {
+      {0, 18, 0}, {9, 18, 0}, {27, 18, 2}, {45, 18, 2}, {36, 18, 2},
+      {40, 27, 1}, {41, 27, 2}, {71, 71, 1}, {106, 71, 1}, {107, 71, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RecordCountFor(c.bytes, c.length), c.count) << c.bytes << " bytes of " << c.length;
+}
+
+TEST(DataFile, OpenCreatesEmptyAndReadsZerosBeyondTheEnd) {
+  TempDir dir;
+  DataFile f(dir.path(), "CATCD.DT2", 27);
+  f.Open();
+  EXPECT_TRUE(FileExists(dir.File("CATCD.DT2")));
+  EXPECT_EQ(f.Count(), 0);
+  auto r = f.Read<CategoryCodeRecord>(5);
+  EXPECT_EQ(r, CategoryCodeRecord{});
+  EXPECT_TRUE(ReadFileBytes(dir.File("CATCD.DT2")).empty()) << "reading must not write";
+}
+
+TEST(DataFile, WritesRecordNAtItsOffsetAndAppendsAfterTheCount) {
+  TempDir dir;
+  DataFile f(dir.path(), "CATCD.DT2", 27);
+  f.Open();
+  CategoryCodeRecord a;
+  a.code = "AB";
+  a.description = "First";
+  f.Write(2, a);
+  auto bytes = ReadFileBytes(dir.File("CATCD.DT2"));
+  ASSERT_EQ(bytes.size(), 54u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 27), std::vector<uint8_t>(27));
+  EXPECT_EQ(f.Read<CategoryCodeRecord>(2), CategoryCodeRecord::decode(bytes.data() + 27));
+  f.Append(a);
+  EXPECT_EQ(f.Count(), 3);
+  // A partial record counts when more than half is there; appending then follows it.
+  WriteFileBytes(dir.File("CATCD.DT2"), std::vector<uint8_t>(41, 1));
+  EXPECT_EQ(f.Count(), 2);
+  f.Append(a);
+  EXPECT_EQ(ReadFileBytes(dir.File("CATCD.DT2")).size(), 81u);
+}
+
+TEST(DataFile, UsesAnExistingFileWhoseNameDiffersInCase) {
+  TempDir dir;
+  WriteFileBytes(dir.File("ST-1.DT1"), std::vector<uint8_t>(36, 'x'));
+  DataFile f(dir.path(), "st-1.DT1", 18);
+  f.Open();
+  EXPECT_EQ(f.Count(), 2);
+  EXPECT_FALSE(FileExists(dir.File("st-1.DT1")));
+  DataFile::Remove(dir.path(), "st-1.DT1", false);
+  EXPECT_FALSE(FileExists(dir.File("ST-1.DT1")));
+}
+
+TEST(DataFile, FailuresAreFatalAndNameTheFile) {
+  TempDir dir;
+  auto failure = [&](auto action) -> std::string {
+    try {
+      action();
+    } catch (const FatalError& e) {
+      return e.what();
+    }
+    return "";
+  };
+
+  ::mkdir(dir.File("STRINF.DT2").c_str(), 0755);
+  EXPECT_NE(failure([&] { DataFile(dir.path(), "STRINF.DT2", 147).Open(); }).find("STRINF.DT2"),
+            std::string::npos);
+
+  WriteFileBytes(dir.File("MANCD.DT2"), {});
+  ::chmod(dir.File("MANCD.DT2").c_str(), 0444);
+  if (::geteuid() != 0) {  // root may write anyway
+    EXPECT_EQ(failure([&] { DataFile(dir.path(), "MANCD.DT2", 28).Open(); }), "Permission denied in MANCD.DT2");
+  }
+
+  // More records than 16-bit record numbers reach.
+  WriteFileBytes(dir.File("st-1.DT1"), std::vector<uint8_t>(18 * 32768));
+  EXPECT_NE(failure([&] { DataFile(dir.path(), "st-1.DT1", 18).Open(); }).find("st-1.DT1"), std::string::npos);
+
+  EXPECT_NE(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", false); }), "");
+  EXPECT_EQ(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", true); }), "");
+
+  DataFile f(dir.path(), "CATCD.DT2", 27);
+  f.Open();
+  EXPECT_NE(failure([&] { f.Read<CategoryCodeRecord>(0); }), "");
+}
+
+}  // namespace
