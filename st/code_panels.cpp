@@ -1,11 +1,71 @@
-// Placeholder until the code tables are built.
+// The code panels: the category or manufacturer codes listed in rows 5 to 24,
+// columns 61 to 80, beside a screen that asks for a code on its left part. One panel,
+// told by a CodeTable (st/code_editor.h) which file, count, heading and code width.
 #include "st/code_panels.h"
 
-void ShowCategoryPanel(Program& p) { ClearCodePanel(p.con); }
-void ShowManufacturerPanel(Program& p) { ClearCodePanel(p.con); }
+#include <algorithm>
+
+#include "st/code_editor.h"
+
+namespace {
+
+constexpr int PanelColumn = 61;
+constexpr int PanelWidth = 20;
+constexpr int HeadingRow = 5;
+constexpr int FirstRow = 7;  // code k on row k + 6
+constexpr int LastRow = 24;
+constexpr int Rows = LastRow - FirstRow + 1;  // 18
+constexpr size_t ShownDescription = 13;
+
+void ShowCodePanel(Program& p, const CodeTable& t) {
+  Console& con = p.con;
+  const DataFile& file = p.files.*t.file;
+  const int count = p.*t.count;
+  ClearCodePanel(con);
+  con.At(HeadingRow, PanelColumn).Text(t.panelHeading).LineEnd();
+
+  if (count <= Rows) {
+    // The panel as users know it: the code, "- " and 13 characters of the description, one
+    // code a row. Only the line end after a code on row 24 is left out: it would scroll
+    // the whole screen up under the caller's question.
+    for (int k = 1; k <= count; ++k) {
+      CodeRecord r = t.read(file, k);
+      con.At(k + 6, PanelColumn).Text(r.code).Text("- ").Text(r.description.substr(0, ShownDescription));
+      if (k + 6 < LastRow) con.LineEnd();
+    }
+    if (count == Rows) con.Locate(LastRow, 1);  // where the 18th code's line end would leave it
+    return;
+  }
+
+  // More codes than rows: the same rows hold them in columns, filled top to bottom and
+  // then left to right, so every code is in sight while the caller asks (no paging:
+  // the callers read a code right after the panel and have no key to turn a page).
+  // Two columns of 10 cells (19 to 36 codes: the code, "-" and 6 or 5 characters of the
+  // description, then a blank cell), three of 6, and so on while a column still holds
+  // the whole code and a blank cell. Past that, the last cell says that more follow.
+  const int maxColumns = PanelWidth / static_cast<int>(t.codeWidth + 1);
+  const int columns = std::min((count + Rows - 1) / Rows, maxColumns);
+  const int columnWidth = PanelWidth / columns;
+  const int slots = columns * Rows;
+  const int shown = count <= slots ? count : slots - 1;
+  auto at = [&](int i) -> Console& {
+    return con.At(FirstRow + i % Rows, PanelColumn + i / Rows * columnWidth);
+  };
+  for (int i = 0; i < shown; ++i) {
+    CodeRecord r = t.read(file, i + 1);
+    at(i).Text((r.code + "-" + r.description).substr(0, static_cast<size_t>(columnWidth - 1)));
+  }
+  if (shown < count) at(shown).Text(std::string(static_cast<size_t>(columnWidth - 1), '.'));
+  con.Locate(LastRow, 1);
+}
+
+}  // namespace
+
+void ShowCategoryPanel(Program& p) { ShowCodePanel(p, CategoryCodes); }
+void ShowManufacturerPanel(Program& p) { ShowCodePanel(p, ManufacturerCodes); }
 
 void ClearCodePanel(Console& con) {
   con.Background(8);
-  for (int row = 5; row <= 24; ++row) con.At(row, 61).Spaces(20);
+  for (int row = HeadingRow; row <= LastRow; ++row) con.At(row, PanelColumn).Spaces(PanelWidth);
   con.Color(1, 7);
 }

@@ -1,0 +1,100 @@
+// The category and manufacturer code editors (data codes menu F2 and F3): one
+// editor, told by a CodeTable which file, count, code width and prompts to use.
+#include "st/code_editor.h"
+
+#include <cstdint>
+
+namespace {
+
+template <class R>
+CodeRecord ReadCode(const DataFile& file, long n) {
+  R r = file.Read<R>(n);
+  return {r.code, r.description};
+}
+
+template <class R>
+void WriteCode(DataFile& file, long n, const CodeRecord& c) {
+  R r;
+  r.code = c.code;
+  r.description = c.description;
+  file.Write(n, r);
+}
+
+constexpr size_t DescriptionWidth = 25;
+
+// Where the editor's refusal of a line number shows: under its two lines of guidance
+// and its question, clear of the list (which ends before column 45).
+constexpr int MessageRow = 9;
+constexpr int RightColumn = 45;
+
+}  // namespace
+
+// What differs between the two code tables.
+const CodeTable CategoryCodes = {
+    .file = &DataFiles::categoryCodes,
+    .count = &Program::CategoryCount,
+    .codeWidth = CategoryCodeRecord::CodeWidth,
+    .lineNumberPrompt = "ENTER <0> FOR NEW CODE CAT.",
+    .codePrompt = "Enter  Letter Cat. Code",
+    .panelHeading = "CAT.CODES",
+    .read = ReadCode<CategoryCodeRecord>,
+    .write = WriteCode<CategoryCodeRecord>,
+};
+
+const CodeTable ManufacturerCodes = {
+    .file = &DataFiles::manufacturerCodes,
+    .count = &Program::ManufacturerCount,
+    .codeWidth = ManufacturerCodeRecord::CodeWidth,
+    .lineNumberPrompt = "ENTER <0> FOR MANUFACTURER CODE",
+    .codePrompt = "Enter  Manufacturer Code",
+    .panelHeading = "MAN. CODES",
+    .read = ReadCode<ManufacturerCodeRecord>,
+    .write = WriteCode<ManufacturerCodeRecord>,
+};
+
+bool IsListedLineNumber(int16_t n, int count) {
+  // A new line needs a line number after the count; there is none after 32767.
+  if (n == 0) return count < INT16_MAX;
+  return n == 99 || (n >= 1 && n <= count);
+}
+
+void CategoryCodeEditor(Program& p) { CodeEditor(p, CategoryCodes); }
+void ManufacturerCodeEditor(Program& p) { CodeEditor(p, ManufacturerCodes); }
+
+void CodeEditor(Program& p, const CodeTable& t) {
+  Console& con = p.con;
+  DataFile& file = p.files.*t.file;
+  int16_t& count = p.*t.count;
+  for (;;) {
+    // The list, and the question of the line number until a listed one is answered.
+    int16_t n = 0;
+    for (bool refused = false;; refused = true) {
+      con.Cls();
+      con.LineEnd();
+      for (int k = 1; k <= count; ++k) {
+        CodeRecord r = t.read(file, k);
+        con.Text("   #").Number(static_cast<long>(k)).Text("  ").Text(r.code).Text("  ");
+        con.Text(r.description).LineEnd();
+      }
+      con.At(3, RightColumn).Text("ENTER LINE NUMBER TO CHANGE").LineEnd();
+      con.At(5, RightColumn).Text("ENTER <99> FOR MENU").LineEnd();
+      if (refused) con.At(MessageRow, RightColumn).Text(LineNotInListMessage).LineEnd();
+      con.At(7, RightColumn).PromptInput(t.lineNumberPrompt, n);
+      if (IsListedLineNumber(n, count)) break;
+    }
+    con.Cls();
+    if (n == 99) return;
+    if (n == 0) n = ++count;
+
+    CodeRecord r;
+    con.At(6, 10).Text("For Line Number ").Number(static_cast<long>(n)).LineEnd();
+    r.code = FieldText(con.At(8, 10).PromptInput(t.codePrompt), t.codeWidth);
+    con.At(10, 29).Text(std::string(DescriptionWidth, 'X')).LineEnd();
+    r.description = FieldText(con.At(10, 10).PromptInput("Enter Description"), DescriptionWidth);
+    t.write(file, n, r);
+
+    con.Cls();
+    con.At(5, 5).Text("Changes Complete").LineEnd();
+    if (con.At(7, 5).PromptInput("<ENTER> For Menu,  Enter <C> to Add More Codes") != "C") return;
+  }
+}
