@@ -1,4 +1,102 @@
-// Placeholder until this screen is built.
+#include "movement/movement_routine.h"
+
+#include <array>
+
+#include "movement/movement_entry.h"
+#include "movement/movement_posting.h"
 #include "st/screens.h"
 
-void MovementRoutine(Program&) {}
+namespace {
+
+struct FormText {
+  int row, column;
+  const char* text;
+};
+
+const std::array<FormText, 14> FormTexts = {{
+    {1, 30, "STOCK MOVEMENT ROUTINE"},
+    {3, 7, "Moving Stock Items"},
+    {5, 7, "FROM:"},
+    {5, 26, "TO:"},
+    {2, 64, "DATE"},
+    {7, 7, "Stock Number-"},
+    {8, 8, "Description-"},
+    {7, 63, "Invoice #"},
+    {10, 62, "Cost-"},
+    {10, 11, "Quantity-"},
+    {13, 7, "Information O.K."},
+    {14, 7, "Update Files"},
+    {14, 47, "Exit Stock Movement Routine"},
+    {15, 47, "Save info. with F9- First"},
+}};
+
+// One row per key: its label on the form and what it does; true leaves the routine.
+struct FormKey {
+  int keyCode;
+  FormText label;
+  bool (*action)(Program&);
+};
+
+template <void (*Step)(Program&)>
+bool Then(Program& p) {
+  Step(p);
+  return false;
+}
+
+const std::array<FormKey, 9> FormKeys = {{
+    {59, {5, 3, "F1-"}, Then<EnterFromLocation>},
+    {60, {5, 22, "F2-"}, Then<EnterToLocation>},
+    {61, {7, 3, "F3-"}, [](Program& p) { return EnterStockNumber(p) == StockNumberChoice::Menu; }},
+    {62, {3, 58, "F4-"}, Then<EnterInvoiceDate>},
+    {63, {10, 5, "F5-"}, Then<EnterQuantity>},
+    {64, {7, 58, "F6-"}, Then<EnterInvoiceNumber>},
+    {66, {10, 58, "F8-"}, [](Program&) { return false; }},  // accepted; the form stays as it is
+    {67, {13, 3, "F9-"}, Then<PostMovement>},
+    {68, {14, 42, "F10-"}, [](Program& p) { return CloseOutMovements(p), true; }},
+}};
+
+void KeyNotActive(Program& p) {
+  Console& con = p.con;
+  con.At(20, 1);
+  con.PromptInput("Key Not Active     <ENTER> TO Continue");
+  con.At(20, 1).Spaces(40).LineEnd();
+  con.At(20, 1).Text("MAKE FUNCTION KEY CHOICE").LineEnd();
+}
+
+}  // namespace
+
+void DrawMovementScreen(Program& p) {
+  Console& con = p.con;
+  MovementEntry& m = p.Movement;
+  con.Foreground(8);
+  con.Cls();
+  con.Color(15, 1);
+  std::string today = p.platform.Today();  // MM-DD-YYYY
+  m.invoiceDate = today.substr(0, 6) + (today.size() >= 2 ? today.substr(today.size() - 2) : "");
+  for (const FormText& t : FormTexts) con.At(t.row, t.column).Text(t.text).LineEnd();
+  con.At(3, 62).Text(m.invoiceDate).LineEnd();
+  // A fresh screen: nothing stands where the values go.
+  m.fromShown = m.toShown = m.quantityShown = m.invoiceShown = 0;
+  m.dateShown = static_cast<int>(m.invoiceDate.size());
+  con.Color(10, 8);
+  for (const FormKey& k : FormKeys) con.At(k.label.row, k.label.column).Text(k.label.text).LineEnd();
+}
+
+void MovementRoutine(Program& p) {
+  DrawMovementScreen(p);
+  if (EnterStockNumber(p) == StockNumberChoice::Menu) return;
+  EnterFromLocation(p);
+  EnterToLocation(p);
+  EnterInvoiceNumber(p);
+  for (;;) {
+    int code = Console::KeyCode(p.con.WaitKey());
+    const FormKey* key = nullptr;
+    for (const FormKey& k : FormKeys)
+      if (k.keyCode == code) key = &k;
+    if (!key) {
+      KeyNotActive(p);
+    } else if (key->action(p)) {
+      return;
+    }
+  }
+}

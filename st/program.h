@@ -46,6 +46,13 @@ struct MovementEntry {
   std::string fromLocation;
   std::string toLocation;
   int32_t invoiceNumber = 0;
+  // How many characters each value last left on the form, so that a shorter value
+  // replacing it leaves none of the old characters standing.
+  int fromShown = 0;
+  int toShown = 0;
+  int quantityShown = 0;
+  int invoiceShown = 0;
+  int dateShown = 0;
 };
 
 struct Program {

@@ -1,0 +1,139 @@
+#include "movement/movement_entry.h"
+
+#include <algorithm>
+
+#include "core/numfmt.h"
+#include "movement/movement_posting.h"
+#include "st/stock_index.h"
+
+namespace {
+
+// Prints `text` where a value of `shown` characters stood and blanks what the new text
+// does not cover, so that "C" typed over "AB" does not show as "CB". Without a line end.
+void ShowValue(Console& con, int row, int column, const std::string& text, int& shown) {
+  int room = 80 - column + 1;
+  int blank = std::min(shown, room) - static_cast<int>(text.size());
+  con.At(row, column).Text(text);
+  if (blank > 0) con.Spaces(blank);
+  shown = static_cast<int>(text.size());
+}
+
+// FROM and TO differ in the prompt, the place on the form, the variable and how the
+// two-letter message lets go.
+struct LocationStep {
+  const char* prompt;
+  int column;
+  std::string MovementEntry::*location;
+  int MovementEntry::*shown;
+  bool waitForEnter;
+};
+
+void EnterLocation(Program& p, const LocationStep& step) {
+  Console& con = p.con;
+  std::string& location = p.Movement.*step.location;
+  for (;;) {
+    ClearMessageArea(p);
+    con.At(20, 1);
+    con.PromptInput(step.prompt, location);
+    location = UpperCase(location);
+    if (location.empty()) continue;
+    if (location.size() > 2) {
+      ClearMessageArea(p);
+      con.Color(12, 8);
+      con.At(22, 1).Text("USE TWO LETTER LOCATION IDENTIFIER   ").LineEnd();
+      if (step.waitForEnter) {
+        con.Text("<ENTER> TO CONTINUE").LineEnd();
+        while (con.WaitKey() != "\r") {
+        }
+      } else {
+        con.Text("Press any Key to Go On");
+        con.WaitKey();
+      }
+      continue;
+    }
+    break;
+  }
+  ShowValue(con, 5, step.column, location, p.Movement.*step.shown);
+  con.LineEnd();
+  AskForFunctionKey(p);
+}
+
+}  // namespace
+
+void AskForFunctionKey(Program& p) {
+  ClearMessageArea(p);
+  p.con.At(20, 1).Text("MAKE FUNCTION KEY CHOICE").LineEnd();
+}
+
+void ClearMessageArea(Program& p) {
+  Console& con = p.con;
+  con.Color(4, 7);
+  for (int row = 19; row <= 24; ++row) con.At(row, 1).Spaces(80);
+}
+
+StockNumberChoice EnterStockNumber(Program& p) {
+  Console& con = p.con;
+  for (;;) {
+    ClearMessageArea(p);
+    con.At(20, 1);
+    p.StockKey = UpperCase(con.PromptInput("Enter Stock #"));
+    FindStockNumber(p);
+    if (p.StockNotFound == 0) break;
+    ClearMessageArea(p);
+    con.At(20, 1).Text("Stock Number Not Found").LineEnd();
+    con.Text("<ENTER> To Continue On").LineEnd();
+    if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M") {
+      CloseOutMovements(p);
+      return StockNumberChoice::Menu;
+    }
+  }
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  con.At(7, 21).Text(p.CurrentMaster.stockNumber).LineEnd();
+  con.At(8, 21).Text(p.CurrentMaster.description).LineEnd();
+  con.At(10, 68).Using(tmpl::Dollars5, p.CurrentMaster.costPrice);
+  EnterQuantity(p);
+  return StockNumberChoice::Found;
+}
+
+void ShowQuantity(Program& p) {
+  ShowValue(p.con, 10, 21, FreeFormat(static_cast<long>(p.Movement.quantity)) + " ",
+            p.Movement.quantityShown);
+  p.con.LineEnd();
+}
+
+void EnterQuantity(Program& p) {
+  ClearMessageArea(p);
+  p.con.At(20, 1);
+  p.con.PromptInput("Enter Quantity", p.Movement.quantity);
+  ShowQuantity(p);
+  AskForFunctionKey(p);
+}
+
+void EnterFromLocation(Program& p) {
+  EnterLocation(
+      p, {"Enter FROM Location (XX)", 13, &MovementEntry::fromLocation, &MovementEntry::fromShown, false});
+}
+
+void EnterToLocation(Program& p) {
+  EnterLocation(p, {"Enter TO Location (XX)", 30, &MovementEntry::toLocation, &MovementEntry::toShown, true});
+}
+
+void EnterInvoiceNumber(Program& p) {
+  Console& con = p.con;
+  ClearMessageArea(p);
+  con.At(20, 1);
+  con.PromptInput("Enter Invoice #", p.Movement.invoiceNumber);
+  ShowValue(con, 8, 63, FreeFormat(static_cast<long>(p.Movement.invoiceNumber)) + " ",
+            p.Movement.invoiceShown);
+  con.LineEnd();
+  AskForFunctionKey(p);
+}
+
+void EnterInvoiceDate(Program& p) {
+  Console& con = p.con;
+  ClearMessageArea(p);
+  con.At(20, 1);
+  con.PromptInput("ENTER INVOICE DATE", p.Movement.invoiceDate);
+  ShowValue(con, 3, 62, p.Movement.invoiceDate + "  ", p.Movement.dateShown);
+  AskForFunctionKey(p);
+}

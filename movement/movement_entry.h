@@ -1,0 +1,26 @@
+// The stock movement form: its message area and the entry of each value. Every step
+// asks in the message area (rows 19 to 24) and shows its value on the form.
+#pragma once
+
+#include <string>
+
+#include "st/program.h"
+
+// Rows 19 to 24 blank in colour 4 on 7; the colour stays, so every value a step shows
+// on the form is shown in 4 on 7.
+void ClearMessageArea(Program& p);
+// The message area's resting state once a step is done: "MAKE FUNCTION KEY CHOICE".
+void AskForFunctionKey(Program& p);
+
+enum class StockNumberChoice { Found, Menu };
+// Asks until a stock number is found (then the quantity, once), or until the user
+// answers M after an unknown one; the close-out has run then.
+StockNumberChoice EnterStockNumber(Program& p);
+void EnterQuantity(Program& p);
+void EnterFromLocation(Program& p);
+void EnterToLocation(Program& p);
+void EnterInvoiceNumber(Program& p);
+void EnterInvoiceDate(Program& p);
+
+// The quantity at its place on the form (row 10, column 21), with a line end.
+void ShowQuantity(Program& p);

@@ -1,0 +1,207 @@
+#include "movement/movement_posting.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "movement/movement_entry.h"
+#include "st/startup.h"
+#include "st/stock_index.h"
+
+namespace {
+
+// One side of a posting: the location typed for it and the figure it raises.
+struct Side {
+  const std::string& location;
+  int16_t StoreStockRecord::*figure;
+  const char* figureName;
+};
+
+struct Refusal {
+  int storeLine;
+  const char* figureName;
+  long sum;
+};
+
+void ShowRefusals(Program& p, const std::vector<Refusal>& refusals) {
+  Console& con = p.con;
+  ClearMessageArea(p);
+  con.Beep();
+  con.At(20, 5).Text("***  MOVEMENT NOT POSTED  ***   NOTHING WAS CHANGED").LineEnd();
+  int row = 21;
+  for (const Refusal& r : refusals) {
+    const StoreInfoRecord& store = p.StoreTable[r.storeLine];
+    con.At(row++, 5).Text(r.figureName).Text(" at ");
+    con.Color(14, 1);
+    con.Text(TrimRight(store.name));
+    con.Color(4, 7);
+    con.Text(" (")
+        .Text(store.abbreviation)
+        .Text(") would be ")
+        .Text(std::to_string(r.sum))
+        .Text(r.sum > 0 ? ", above 32767" : ", below -32768")
+        .LineEnd();
+  }
+  con.At(23, 1);
+  con.WaitAnyKey();
+  AskForFunctionKey(p);
+}
+
+// Truncates the per-store files back to where they were unless the close-out got to its
+// end, so that a failure part-way leaves no copies behind that the log, which is still
+// there, would copy a second time at the next close-out. The failure itself still ends
+// the run.
+class AppendRollback {
+ public:
+  void Track(DataFile& file) { files_.push_back({&file, file.Count()}); }
+  void Commit() { files_.clear(); }
+  ~AppendRollback() {
+    for (auto& [file, count] : files_) {
+      try {
+        if (file->IsOpen()) file->Truncate(count);
+      } catch (...) {
+        // Already on the way to the failure message; the first failure is the one shown.
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<DataFile*, long>> files_;
+};
+
+}  // namespace
+
+std::string StoreMovementFileName(const std::string& abbreviation) {
+  std::string name = abbreviation;
+  for (char& c : name) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127 || c == '/') c = '_';
+  }
+  return name + "MVMNT.DT2";
+}
+
+int FindStoreLine(const Program& p, const std::string& location) {
+  int last = std::min<int>(p.StoreCount, static_cast<int>(p.StoreTable.size()) - 1);
+  for (int k = 1; k <= last; ++k)
+    if (p.StoreTable[k].abbreviation == location) return k;
+  return 0;
+}
+
+void CheckRetailPrice(Program& p, int storeLine, const StoreStockRecord& record) {
+  if (record.retailPrice != 0) return;
+  Console& con = p.con;
+  ClearMessageArea(p);
+  con.Beep();
+  con.At(21, 5).Text("***  WARNING  ***   DATA ACCEPTED BUT WILL NOT PRINT ON REPORTS").LineEnd();
+  con.At(22, 5).Text("Change ");
+  con.Color(14, 1);
+  con.Text(TrimRight(p.StoreTable[storeLine].name));
+  con.Color(4, 7);
+  con.Text(" Retail Price To Greater Than $0.00").LineEnd();
+  con.At(23, 1);
+  con.WaitAnyKey();
+}
+
+void PostMovement(Program& p) {
+  Console& con = p.con;
+  MovementEntry& m = p.Movement;
+  if (m.quantity == 0) {
+    con.Beep();
+    ClearMessageArea(p);
+    con.At(20, 5).Text("Quantity set to Zero").LineEnd();
+    con.At(22, 5).Text("Press Any Key To Continue     <SPACE BAR> To Enter Quantity").LineEnd();
+    if (con.WaitKey() == " ") EnterQuantity(p);
+  }
+
+  const Side sides[] = {{m.fromLocation, &StoreStockRecord::quantityOut, "Units Out"},
+                        {m.toLocation, &StoreStockRecord::quantityIn, "Units In"}};
+  // Store lines above 15 have no store records: such a side changes no figures.
+  int lines[2];
+  for (int i = 0; i < 2; ++i) {
+    int k = FindStoreLine(p, sides[i].location);
+    lines[i] = k <= 15 ? k : 0;
+  }
+
+  // Both sides are checked, and warned about, before either is written: a refused
+  // posting leaves the figures and the log as they were, in step with each other, and
+  // no posting stands half-written while a warning waits for its key.
+  StoreStockRecord records[2];
+  std::vector<Refusal> refusals;
+  for (int i = 0; i < 2; ++i) {
+    if (!lines[i]) continue;
+    records[i] =
+        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, lines[i]));
+    long sum = static_cast<long>(records[i].*sides[i].figure) + m.quantity;
+    if (sum < -32768 || sum > 32767) refusals.push_back({lines[i], sides[i].figureName, sum});
+  }
+  if (!refusals.empty()) return ShowRefusals(p, refusals);
+  for (int i = 0; i < 2; ++i)
+    if (lines[i]) CheckRetailPrice(p, lines[i], records[i]);
+
+  // Read again for each side: FROM and TO may be the same store, one record.
+  for (int i = 0; i < 2; ++i) {
+    if (!lines[i]) continue;
+    long n = StoreRecordNumber(p.CurrentMasterRecord, lines[i]);
+    auto r = p.files.storeStock.Read<StoreStockRecord>(n);
+    r.*sides[i].figure = static_cast<int16_t>(r.*sides[i].figure + m.quantity);
+    p.files.storeStock.Write(n, r);
+  }
+
+  MovementRecord log;
+  log.toLocation = m.toLocation;
+  log.fromLocation = m.fromLocation;
+  log.invoiceNumber = m.invoiceNumber;
+  log.stockNumber = p.CurrentMaster.stockNumber;
+  log.description = p.CurrentMaster.description;
+  log.quantity = m.quantity;
+  log.invoiceDate = m.invoiceDate.substr(0, 8);
+  p.files.movementLog.Append(log);
+  ++p.MovementCount;
+
+  m.quantity = 0;
+  ShowQuantity(p);
+  ClearMessageArea(p);
+  con.At(20, 1).Text("Movement Complete, Continue With Next Stock # (F3-)").LineEnd();
+  con.Text("or any other Function Key Action as needed").LineEnd();
+}
+
+void CloseOutMovements(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(10, 5).Text("Closing Out Movement Routine").LineEnd();
+  con.Refresh();
+  if (p.MovementCount == 0) return;
+  CloseDataFiles(p);
+
+  // Each side of a movement is copied once, to the file of the first store with that
+  // abbreviation, as posting raised the figures of the first one. Stores that share an
+  // abbreviation share its file, and a second copy there would print as a second
+  // movement on both stores' lists.
+  std::vector<std::unique_ptr<DataFile>> fileOfLine(static_cast<size_t>(p.StoreCount) + 1);
+  AppendRollback rollback;
+  for (int k = 1; k <= p.StoreCount && k < static_cast<int>(p.StoreTable.size()); ++k) {
+    const std::string& abbreviation = p.StoreTable[k].abbreviation;
+    if (abbreviation.empty() || static_cast<unsigned char>(abbreviation[0]) <= 32) continue;
+    fileOfLine[k] =
+        std::make_unique<DataFile>(p.dataDir, StoreMovementFileName(abbreviation), MovementRecord::Length);
+    fileOfLine[k]->Open();
+    rollback.Track(*fileOfLine[k]);
+  }
+
+  DataFile& log = p.files.movementLog;
+  log.Open();
+  int n = log.Count();
+  for (int i = 1; i <= n; ++i) {
+    auto r = log.Read<MovementRecord>(i);
+    for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
+      if (auto& f = fileOfLine[FindStoreLine(p, *location)]) f->Append(r);
+    }
+  }
+
+  log.Close();
+  DataFile::Remove(p.dataDir, log.name(), false);
+  rollback.Commit();
+  for (auto& f : fileOfLine)
+    if (f) f->Close();
+  OpenDataFiles(p);
+}

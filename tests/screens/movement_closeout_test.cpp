@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "movement_fixture.h"
+
+namespace {
+
+using MovementCloseOutTest = MovementTest;
+
+TEST_F(MovementCloseOutTest, NothingPostedOnlySaysSo) {
+  Visit(Entry("ab", "cd") + "{F10}");
+  EXPECT_EQ(Row(10), FieldText("    Closing Out Movement Routine", 80));
+  for (int row = 1; row <= 24; ++row) {
+    if (row != 10) {
+      EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
+    }
+  }
+  EXPECT_FALSE(FileExists(dir.File("ABMVMNT.DT2")));
+  EXPECT_FALSE(FileExists(dir.File("CDMVMNT.DT2")));
+  EXPECT_TRUE(p().files.movementLog.IsOpen()) << "the files stay open as they are";
+}
+
+TEST_F(MovementCloseOutTest, EarlierLogAndPostingsGoToTheEndInOrder) {
+  MovementRecord earlier = Moved("CD", "AB", 9), old = Moved("AB", "CD", 2);
+  earlier.invoiceNumber = 900;
+  fixture.Movement(1, earlier);
+  fixture.Put("ABMVMNT.DT2", 1, old);
+  Visit(Entry("ab", "cd") + "{F9}{F3}a100{ENTER}2{ENTER}{F9}{F10}");
+  EXPECT_EQ(Bytes("ABMVMNT.DT2"), Records({old, earlier, Moved("CD", "AB"), Moved("CD", "AB", 2)}));
+  EXPECT_EQ(Bytes("CDMVMNT.DT2"), Records({earlier, Moved("CD", "AB"), Moved("CD", "AB", 2)}));
+  EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), 0u);
+}
+
+TEST_F(MovementCloseOutTest, EarlierLogIsDistributedWithoutANewPosting) {
+  fixture.Movement(1, Moved("CD", "AB"));
+  Visit("zz{ENTER}m{ENTER}");
+  EXPECT_EQ(Bytes("ABMVMNT.DT2"), Records({Moved("CD", "AB")}));
+  EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), 0u);
+}
+
+TEST_F(MovementCloseOutTest, AbbreviationBytesThatCannotStandInAFileName) {
+  struct Case {
+    std::string abbreviation, file;
+  };
+  const Case cases[] = {
+      {"A/", "A_MVMNT.DT2"},
+      {"/A", "_AMVMNT.DT2"},
+      {std::string("B\0", 2), "B_MVMNT.DT2"},
+      {"C\x1b", "C_MVMNT.DT2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fixture.Store(3, c.abbreviation, "ODD STORE");
+    MovementRecord r = Moved("", "AB");
+    r.toLocation = c.abbreviation;
+    fixture.Movement(1, r);
+    Start();
+    Call("", [&] { CloseOutMovements(p()); });
+    EXPECT_EQ(Bytes(c.file), Records({r})) << "matched byte for byte on the stored abbreviation";
+    EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), 0u);
+    EXPECT_TRUE(p().files.movementLog.IsOpen()) << "the run goes on";
+  }
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(e.is_regular_file()) << e.path() << ": only plain files in the data directory";
+}
+
+TEST_F(MovementCloseOutTest, StoresSharingAnAbbreviationShareOneCopyPerSide) {
+  fixture.Store(5, "AB", "NORTH ANNEX");
+  struct Case {
+    std::string from, to;
+    std::vector<MovementRecord> ab;
+  };
+  const Case cases[] = {
+      {"ab", "cd", {Moved("CD", "AB")}},
+      {"ab", "ab", {Moved("AB", "AB"), Moved("AB", "AB")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::filesystem::remove(dir.File("ABMVMNT.DT2"));
+    Visit(Entry(c.from, c.to) + "{F9}{F10}");
+    EXPECT_EQ(Bytes("ABMVMNT.DT2"), Records(c.ab));
+  }
+  EXPECT_EQ(StoreLine(4, 5).quantityOut, 0) << "postings go to the first store of the abbreviation";
+}
+
+TEST_F(MovementCloseOutTest, FailurePartWayLeavesNoCopiesBehind) {
+  // CD's file is full: its 32768th record cannot be numbered. AB's copy comes first.
+  WriteFileBytes(dir.File("CDMVMNT.DT2"), {});
+  std::filesystem::resize_file(dir.File("CDMVMNT.DT2"), 32767u * 71u);
+  fixture.Movement(1, Moved("AB", "CD"));
+  Start();
+  EXPECT_THROW(CloseOutMovements(p()), FatalError);
+  EXPECT_EQ(Bytes("ABMVMNT.DT2").size(), 0u) << "AB's copy was taken back";
+  EXPECT_EQ(std::filesystem::file_size(dir.File("CDMVMNT.DT2")), 32767u * 71u);
+  EXPECT_EQ(Bytes("MOVEMENT.DT2"), Records({Moved("AB", "CD")})) << "the log stays for the next close-out";
+}
+
+}  // namespace
