@@ -76,6 +76,13 @@ std::string TrimRightSpacesAndZeros(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
+std::string UpperCase(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 using namespace rec;
 
 StockIndexEntry StockIndexEntry::decode(const uint8_t* b) {

@@ -36,6 +36,9 @@ std::string FieldText(std::string_view text, size_t width);
 std::string TrimRight(std::string_view text);
 // Trailing spaces and zero bytes removed.
 std::string TrimRightSpacesAndZeros(std::string_view text);
+// Letters a to z made capitals, every other byte kept: how stock numbers, codes and
+// location abbreviations are taken when typed.
+std::string UpperCase(std::string_view text);
 
 // st-1.DT1
 // | off | width | type     | field        |
