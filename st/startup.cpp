@@ -44,6 +44,13 @@ void OpenDataFiles(Program& p) {
   p.MovementCount = f.movementLog.Count();
   p.CategoryCount = std::max<int16_t>(f.categoryCodes.Count(), 1);
   p.ManufacturerCount = std::max<int16_t>(f.manufacturerCodes.Count(), 1);
+  // Reopening keeps the tables, whose entries may now be fewer than the counts (an index
+  // re-sorted from an empty file, a store file emptied by the editor): the entries
+  // counted but not loaded are blank ones, as a load would give them.
+  if (p.StockIndex.size() < static_cast<size_t>(p.NextMasterRecord) + 1)
+    p.StockIndex.resize(static_cast<size_t>(p.NextMasterRecord) + 1);
+  if (p.StoreTable.size() < static_cast<size_t>(p.StoreCount) + 1)
+    p.StoreTable.resize(static_cast<size_t>(p.StoreCount) + 1);
 }
 
 void CloseDataFiles(Program& p) {
