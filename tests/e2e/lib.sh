@@ -1,0 +1,288 @@
+# End-to-end helpers: the real binary in tmux on a private socket, keys sent to it, the
+# screen read back. Sourced by every test_*.sh, which is run as
+#   bash test_x.sh <path to the inventory binary>
+# BACK is taken from beside the binary, put first on PATH.
+#
+# Rows and columns count from 1, as on the program's screens.
+
+set -u
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "usage: bash $0 <path to the inventory binary>" >&2
+  exit 2
+fi
+INVENTORY=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+BIN_DIR=$(dirname "$INVENTORY")
+
+# Character-wise substrings of captured rows (the frames are multibyte in UTF-8).
+export LC_ALL=C.UTF-8
+
+WORK=$(mktemp -d)
+SOCK="$WORK/tmux.sock"
+DATA="$WORK/data"
+mkdir "$DATA"
+
+cleanup() {
+  tmux -S "$SOCK" kill-server 2>/dev/null
+  # The server may still be taking its socket away.
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.2; rm -rf "$WORK"; }
+}
+trap cleanup EXIT
+# A test stopped from outside still takes its tmux server and files with it.
+trap 'exit 1' INT TERM HUP PIPE
+
+TMUX_CMD=(tmux -S "$SOCK" -f /dev/null)
+
+# ---- running the program ----
+
+# Starts the program in $DATA (or the directory given) in an 80x25 pane. The pane stays
+# after the program ends so that its exit status can be read. INVENTORY_TERM, when set,
+# is the terminal type the program is told (tmux's own otherwise).
+start_inventory() {
+  local dir=${1:-$DATA}
+  local term=()
+  [ -n "${INVENTORY_TERM:-}" ] && term=(TERM="$INVENTORY_TERM")
+  START_MS=$(now_ms)
+  # PATH, LANG and TERM go through env: tmux gives a new pane its own PATH and TERM.
+  "${TMUX_CMD[@]}" new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -c "$dir" -- \
+    env PATH="$BIN_DIR:$PATH" LANG=C.UTF-8 ${term[@]+"${term[@]}"} "$INVENTORY" \; \
+    set-option -g remain-on-exit on ||
+    fail "could not start tmux"
+}
+
+resize() { "${TMUX_CMD[@]}" resize-window -x "$1" -y "$2"; }
+
+# Ends the tmux server (and the program with it), for a second run in the same test.
+stop_inventory() {
+  "${TMUX_CMD[@]}" kill-server 2>/dev/null
+  sleep 0.1
+}
+
+# A fresh, empty data directory in $DATA.
+fresh_data_dir() {
+  DATA=$(mktemp -d "$WORK/data.XXXXXX")
+}
+
+# Keys by tmux name: F1, Enter, Escape, BSpace, ...
+send() { "${TMUX_CMD[@]}" send-keys "$@"; }
+# Literal text, character by character; also the raw bytes of a key as some terminal
+# sends them ($'\e[11~').
+type_text() { "${TMUX_CMD[@]}" send-keys -l -- "$1"; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Milliseconds since start_inventory.
+elapsed_ms() { echo $(($(now_ms) - START_MS)); }
+
+# ---- reading the screen ----
+
+screen_text() { "${TMUX_CMD[@]}" capture-pane -p -N; }
+screen_escapes() { "${TMUX_CMD[@]}" capture-pane -p -N -e; }
+
+row_text() { screen_text | sed -n "$1p"; }
+
+# The top-left ROWS x COLS of the screen, for a window larger than the program's.
+screen_area() {
+  local line
+  screen_text | head -n "$1" | while IFS= read -r line; do printf '%s\n' "${line:0:$2}"; done
+}
+
+# LEN characters of row ROW from column COL.
+text_at() {
+  local line
+  line=$(row_text "$1")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+show_screen() {
+  echo "screen:"
+  screen_text | awk '{ printf "%2d|%s|\n", NR, $0 }'
+}
+
+# ---- failing ----
+
+fail() {
+  echo "FAIL: $*"
+  show_screen 2>/dev/null
+  exit 1
+}
+
+# A difference between two values, shown as a diff.
+fail_diff() {
+  local what=$1 expected=$2 actual=$3
+  echo "FAIL: $what"
+  diff -u --label expected --label actual <(printf '%s\n' "$expected") <(printf '%s\n' "$actual")
+  show_screen 2>/dev/null
+  exit 1
+}
+
+expect_eq() {
+  [ "$2" = "$3" ] || fail_diff "$1" "$2" "$3"
+}
+
+# expect_text ROW COL TEXT: the screen shows TEXT at that place now.
+expect_text() {
+  expect_eq "row $1, column $2" "$3" "$(text_at "$1" "$2" "${#3}")"
+}
+
+# ---- waiting: always for the expected screen, with a timeout ----
+
+# wait_for ROW COL TEXT [SECONDS]: until row ROW shows TEXT from column COL.
+wait_for() {
+  local row=$1 col=$2 text=$3 seconds=${4:-5}
+  local deadline=$(($(now_ms) + seconds * 1000))
+  while :; do
+    [ "$(text_at "$row" "$col" "${#text}")" = "$text" ] && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && break
+    sleep 0.05
+  done
+  fail_diff "waited ${seconds}s for row $row, column $col" \
+    "row $row col $col: \"$text\"" "row $row col $col: \"$(text_at "$row" "$col" "${#text}")\""
+}
+
+# wait_for_text TEXT [SECONDS]: until TEXT appears anywhere on the screen.
+wait_for_text() {
+  local text=$1 seconds=${2:-5}
+  local deadline=$(($(now_ms) + seconds * 1000))
+  while :; do
+    screen_text | grep -qF -- "$text" && return 0
+    [ "$(now_ms)" -ge "$deadline" ] && break
+    sleep 0.05
+  done
+  fail "waited ${seconds}s for \"$text\" on the screen"
+}
+
+# The main menu is complete once its last box is drawn.
+wait_for_main_menu() {
+  local seconds=${1:-10}
+  wait_for 4 12 "Stock Inquiry,  Update" "$seconds"
+  wait_for 17 35 "╚══╝  ╚══╝" "$seconds"
+}
+
+# wait_for_exit [SECONDS]: until the program has ended; its exit status goes to EXIT_STATUS.
+wait_for_exit() {
+  local seconds=${1:-5} dead status signal polls=0
+  local deadline=$(($(now_ms) + seconds * 1000))
+  while :; do
+    # tmux marks the pane dead when the terminal closes, and learns the status a moment
+    # later, when it reaps the program.
+    IFS=: read -r dead status signal < <("${TMUX_CMD[@]}" display-message -p \
+      '#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}')
+    [ "$dead" = 1 ] && [ -n "$signal" ] && fail "the program was killed by signal $signal"
+    if [ "$dead" = 1 ] && [ -n "$status" ]; then
+      EXIT_STATUS=$status
+      return 0
+    fi
+    # Started from a shell that blocks SIGCHLD, the tmux server now and then misses the
+    # program's end and leaves it a zombie; another SIGCHLD makes it reap.
+    if [ "$dead" = 1 ] && [ $((++polls % 6)) = 0 ]; then
+      kill -CHLD "$("${TMUX_CMD[@]}" display-message -p '#{pid}')" 2>/dev/null
+    fi
+    [ "$(now_ms)" -ge "$deadline" ] && break
+    sleep 0.05
+  done
+  fail "waited ${seconds}s for the program to end (pane dead: ${dead:-?}, status: ${status:-none})"
+}
+
+# ---- colours ----
+
+# The colour of a cell as the program numbers colours (CGA: 1 blue, 2 green, 4 red,
+# +8 bright), read from the escape codes tmux reports: "FG on BG". tmux gives a code
+# only where the colour changes, also from one row to the next, so the rows above count.
+# A terminal with eight colours shows a bright foreground as bold; that counts as bright.
+colour_at() {
+  local row=$1 col=$2 screen line i=0 column=0 ch seq codes
+  local fg=7 bg=0 bold=0
+  screen=$(screen_escapes)
+  while IFS= read -r seq; do
+    codes=${seq#$'\e['}
+    sgr_apply "${codes%m}"
+  done < <(printf '%s\n' "$screen" | head -n $((row - 1)) | grep -o $'\e\\[[0-9;]*m')
+  line=$(printf '%s\n' "$screen" | sed -n "${row}p")
+  while [ $i -lt ${#line} ]; do
+    ch=${line:$i:1}
+    if [ "$ch" = $'\e' ]; then
+      seq=${line:$i}
+      seq=${seq%%m*}
+      i=$((i + ${#seq} + 1))
+      codes=${seq#$'\e['}
+      sgr_apply "$codes"
+      continue
+    fi
+    i=$((i + 1))
+    case $ch in $'\x0e' | $'\x0f') continue ;; esac
+    column=$((column + 1))
+    if [ $column -eq "$col" ]; then
+      [ "$bold" = 1 ] && [ "$fg" -lt 8 ] && fg=$((fg + 8))
+      echo "$(ansi_to_cga "$fg") on $(ansi_to_cga "$bg")"
+      return 0
+    fi
+  done
+  echo "none (row $row has fewer than $col columns)"
+}
+
+# Folds one SGR parameter list into fg, bg and bold (ANSI numbers; 7 on 0 by default).
+sgr_apply() {
+  local IFS=';'
+  # shellcheck disable=SC2206
+  local p=($1) n=0
+  [ ${#p[@]} -eq 0 ] && p=(0)
+  while [ $n -lt ${#p[@]} ]; do
+    local c=${p[$n]:-0}
+    case $c in
+      0) fg=7 bg=0 bold=0 ;;
+      1) bold=1 ;;
+      22) bold=0 ;;
+      3[0-7]) fg=$((c - 30)) ;;
+      39) fg=7 ;;
+      4[0-7]) bg=$((c - 40)) ;;
+      49) bg=0 ;;
+      9[0-7]) fg=$((c - 90 + 8)) ;;
+      10[0-7]) bg=$((c - 100 + 8)) ;;
+      38 | 48)
+        if [ "${p[$((n + 1))]:-}" = 5 ]; then
+          [ "$c" = 38 ] && fg=${p[$((n + 2))]} || bg=${p[$((n + 2))]}
+          n=$((n + 2))
+        fi
+        ;;
+    esac
+    n=$((n + 1))
+  done
+}
+
+# ANSI numbers red-green-blue from bit 0, CGA blue-green-red: swap bits 0 and 2.
+ansi_to_cga() {
+  local c=$1
+  [ "$c" -gt 15 ] && { echo "$c(256)"; return; }
+  echo $(((c & 10) | ((c & 1) << 2) | ((c & 4) >> 2)))
+}
+
+# expect_colour ROW COL FG BG, in the program's numbers ("10 on 8" shows as 10 on 0).
+expect_colour() {
+  local row=$1 col=$2 fg=$3 bg=$(($4 % 8))
+  expect_eq "colour at row $row, column $col" "$fg on $bg" "$(colour_at "$row" "$col")"
+}
+
+# ---- files ----
+
+# The data directory after a first run, as dir_listing shows it.
+FIRST_RUN_FILES="\
+CATCD.DT2 0
+MANCD.DT2 0
+MOVEMENT.DT2 0
+ST-2.DT1 0
+STORE-3.DT1 0
+STRINF.DT2 0
+st-1.DT1 0"
+
+# What a directory holds, one entry a line in byte order: "name size" for a file,
+# "name/" for a folder.
+dir_listing() {
+  local f
+  (
+    cd "$1" || exit 1
+    for f in * .[!.]*; do
+      [ -e "$f" ] || continue
+      if [ -d "$f" ]; then echo "$f/"; else echo "$f $(wc -c <"$f" | tr -d ' ')"; fi
+    done | LC_ALL=C sort
+  )
+}
