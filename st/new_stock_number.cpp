@@ -1,4 +1,81 @@
-// Placeholder until this screen is built.
+// Main menu F2: a new stock number, checked against the index, then its fields one
+// after another on the stock screen, which only F9 (save) leaves.
+#include "st/code_panels.h"
 #include "st/screens.h"
+#include "st/stock_changes.h"
+#include "st/stock_index.h"
+#include "st/stock_screen.h"
 
-ScreenId NewStockNumber(Program&) { return ScreenId::MainMenu; }
+namespace {
+
+// "Number in use" and the refusals share one screen: M goes back to where the function
+// was started from, anything else asks for another number.
+ScreenId NumberRefused(Program& p, const char* reason) {
+  Console& con = p.con;
+  con.Cls();
+  con.Color(4, 7);
+  PrintTexts(con, {{13, 30, reason}, {15, 30, "<ENTER> To Try New Number"}});
+  con.At(17, 30);
+  std::string answer = con.PromptInput("<M> For MENU");
+  return answer == "M" || answer == "m" ? p.NewStockStartScreen : ScreenId::NewStockNumber;
+}
+
+// The store records of a new item must have 16-bit record numbers. Told before any
+// typing, since a new item cannot leave its screen without being saved.
+ScreenId NoRoomForNewItems(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.Color(4, 7);
+  con.At(13, 10)
+      .Text("No room for new stock numbers: the stock file holds")
+      .Number(long{MaxMasterRecord})
+      .LineEnd();
+  PrintTexts(con, {{15, 10, "Delete stock numbers and sort them to make room"}});
+  con.At(17, 10);
+  con.PromptInput("<ENTER> To Continue");
+  return p.NewStockStartScreen;
+}
+
+}  // namespace
+
+void ClearNewItem(Program& p) {
+  StockMasterRecord& m = p.CurrentMaster;
+  m.description = std::string(35, ' ');
+  m.manufacturerCode = std::string(4, ' ');
+  m.categoryCode = std::string(4, ' ');
+  m.costPrice = 0;
+  m.reservedNumbers.fill(0);
+  m.reservedText1 = std::string(10, ' ');
+  m.reservedText2 = std::string(8, ' ');
+  m.stockNumber = FieldText(p.StockKey, 14);
+}
+
+ScreenId NewStockNumber(Program& p) {
+  Console& con = p.con;
+  p.StockScreenMode = 2;
+  if (NewItemMasterRecord(p) > MaxMasterRecord) return NoRoomForNewItems(p);
+
+  AskStockNumber(p);
+  // Checked as it will be stored: its first 14 characters.
+  p.StockKey = TrimRight(FieldText(p.StockKey, 14));
+  // An empty number would be 14 spaces, before every other number; "0" marks deleted
+  // items, so this item's records would be reused by the next new one.
+  if (p.StockKey.empty()) return NumberRefused(p, "No number entered");
+  if (p.StockKey == "0") return NumberRefused(p, "Number 0 marks deleted items");
+  FindStockNumber(p);
+  ClearNewItem(p);
+  if (!p.StockNotFound) return NumberRefused(p, "Number in use");
+
+  DrawStockFrame(p);
+  ClearCodePanel(con);
+  ShowStockValues(p);
+  for (void (*change)(Program&) :
+       {ChangeDescription, ChangeCategoryCode, ChangeManufacturerCode, ChangeCostPrice}) {
+    change(p);
+    ShowStockValues(p);
+  }
+  StoreFigureEditor(p);
+  con.Cls();
+  DrawStockScreen(p);
+  return StockScreenKeys(p);
+}

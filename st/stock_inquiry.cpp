@@ -1,4 +1,65 @@
-// Placeholder until this screen is built.
+// Main menu F1: a stock number is asked and looked up; the item is shown on the stock
+// screen, or the not-found screen offers another try, the search or the menu.
 #include "st/screens.h"
+#include "st/stock_index.h"
+#include "st/stock_screen.h"
 
-ScreenId StockInquiry(Program&) { return ScreenId::MainMenu; }
+namespace {
+
+ScreenId StockNumberNotFound(Program& p) {
+  Console& con = p.con;
+  PrintTexts(con, {{15, 25, "STOCK NUMBER NOT FOUND"}, {19, 5, "F1-  ENTER STOCK NUMBER"}});
+  con.At(21, 5).Text("F2-  SEARCH FOR SIMILAR STOCK NUMBER MATCHES BY SEGMENT EXAMPLE ");
+  con.At(22, 5).Text("     OR SEARCH BY CATCD").LineEnd();
+  con.At(24, 5).Text("F10- MENU");
+  for (;;) {
+    switch (Console::KeyCode(con.WaitKey())) {
+      case 59: return ScreenId::StockInquiry;
+      case 60: return ScreenId::StockSearch;
+      case 68: return ScreenId::MainMenu;
+      default:
+        // The texts are not shown again: the keys keep their meaning on a blank screen.
+        KeyNotActive(con);
+    }
+  }
+}
+
+// An index written against a longer ST-2.DT1 (or damaged) can name a master record
+// that is not there. Reading it would show an empty item and saving it would write
+// records for an item that does not exist, so the item is not shown at all.
+bool MasterRecordExists(const Program& p) {
+  int16_t m = p.CurrentMasterRecord;
+  return m >= 1 && m <= MaxMasterRecord && m <= p.files.stockMaster.Count();
+}
+
+ScreenId MissingMasterRecord(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(13, 10).Text("STOCK NUMBER ").Text(p.StockKey).Text(" HAS NO STOCK RECORD ON FILE").LineEnd();
+  PrintTexts(con, {{15, 10, "NOTHING CAN BE SHOWN OR CHANGED FOR IT"}});
+  con.At(17, 10);
+  con.PromptInput("<ENTER> TO CONTINUE");
+  return ScreenId::StockInquiry;
+}
+
+}  // namespace
+
+ScreenId StockInquiry(Program& p) {
+  p.StockScreenMode = 1;
+  AskStockNumber(p);
+  FindStockNumber(p);
+  p.con.Cls();
+  if (p.StockNotFound) return StockNumberNotFound(p);
+  p.StockScreenMode = 1;
+  return ShowStockItem(p);
+}
+
+ScreenId ShowStockItem(Program& p) {
+  if (!MasterRecordExists(p)) return MissingMasterRecord(p);
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    p.ItemStoreLines[k] =
+        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+  DrawStockScreen(p);
+  return StockScreenKeys(p);
+}

@@ -1,0 +1,45 @@
+// The stock screen: one item's master data at the top and its fifteen store lines
+// below, shared by the inquiry of an existing item and the entry of a new one
+// (StockScreenMode 1 and 2).
+#pragma once
+
+#include <initializer_list>
+
+#include "st/program.h"
+
+// Every item has fifteen store lines, store lines 1 to 15, shown on rows 8 to 22.
+constexpr int ItemStoreLineCount = 15;
+
+// A fixed text of a screen, printed at its place with a line end.
+struct ScreenText {
+  int row, column;
+  const char* text;
+};
+void PrintTexts(Console& con, std::initializer_list<ScreenText> texts);
+
+// On a cleared screen, asks for ENTER at row 20 after a key the screen does not know.
+void KeyNotActive(Console& con);
+
+// "Enter Stock #": clears the screen and ItemStoreLines, leaves the entry in StockKey,
+// upper case.
+void AskStockNumber(Program& p);
+
+// The drawing steps, in the order DrawStockScreen runs them.
+void DrawStockFrame(Program& p);
+void DrawStockKeyLabels(Console& con);
+// The master fields, then ShowStoreLines.
+void ShowStockValues(Program& p);
+// The store lines priced above 0, with their totalInventory recomputed in
+// ItemStoreLines, and the year-to-date sum on row 23.
+void ShowStoreLines(Program& p);
+void DrawStockSidePanel(Program& p);
+void DrawStockScreen(Program& p);
+
+// The stock screen's key loop; returns the screen the user goes to.
+ScreenId StockScreenKeys(Program& p);
+
+// Reads the item found by the last lookup, shows it and runs the key loop.
+ScreenId ShowStockItem(Program& p);
+
+// The master record of a new item: blank fields, cost 0, the number from StockKey.
+void ClearNewItem(Program& p);

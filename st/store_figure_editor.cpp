@@ -1,0 +1,128 @@
+// Stock screen F7: the retail price and month figures of one store line at a time.
+// Typed figures go into ItemStoreLines only; F9 of the stock screen writes them.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/numfmt.h"
+#include "st/stock_changes.h"
+#include "st/stock_screen.h"
+
+namespace {
+
+constexpr int ItemLines = ItemStoreLineCount;
+
+// What F1 to F7 ask: where on the line, how much is blanked first, which figure; and
+// where the key's label stands on row 4.
+struct FigureKey {
+  int labelColumn;
+  int column;
+  int spaces;
+  float StoreStockRecord::*price;
+  int16_t StoreStockRecord::*figure;
+};
+const std::array<FigureKey, 7> FigureKeys = {{
+    {3, 1, 6, &StoreStockRecord::retailPrice, nullptr},
+    {11, 10, 4, nullptr, &StoreStockRecord::soldYearToDate},
+    {32, 32, 5, nullptr, &StoreStockRecord::beginInventory},
+    {37, 38, 5, nullptr, &StoreStockRecord::quantityIn},
+    {42, 43, 5, nullptr, &StoreStockRecord::quantityOut},
+    {52, 52, 5, nullptr, &StoreStockRecord::countedQuantity},
+    {57, 57, 5, nullptr, &StoreStockRecord::soldThisMonth},
+}};
+
+void ClearTopRows(Console& con) {
+  con.Background(8);
+  for (int row = 1; row <= 4; ++row) con.At(row, 1).Spaces(80).LineEnd();
+}
+
+// The store line to edit, or 0 to leave. A line must name a store: its name heads the
+// editing rows and its slot is edited.
+int ChooseLine(Program& p) {
+  Console& con = p.con;
+  int lastLine = std::min<int>(p.StoreCount, ItemLines);
+  for (;;) {
+    con.Color(15, 1);
+    con.At(3, 5).Text("Enter <0> to Return To MENU").LineEnd();
+    int16_t line = 0;
+    con.Locate(1, 5);
+    con.PromptInput("Enter Line Number Of Location", line);
+    if (line == 0) return 0;
+    con.At(2, 1).Spaces(80);
+    if (line > ItemLines) {
+      con.Locate(2, 5);
+      con.PromptInput("Line Numbers Greater Than 15 Are Invalid", line);
+      if (line > ItemLines) continue;
+    }
+    if (line >= 1 && line <= lastLine) return line;
+    // Any other answer, 0 and negative ones included, is asked again from a clean top.
+    ClearTopRows(con);
+    con.Color(15, 1);
+    con.At(2, 5).Text("Valid Line Numbers Are 1 To").Number(static_cast<long>(lastLine)).LineEnd();
+  }
+}
+
+// Until F9 (true: choose the next line) or F10 (false: leave).
+bool EditLine(Program& p, int line) {
+  Console& con = p.con;
+  const StockMasterRecord& m = p.CurrentMaster;
+  ClearTopRows(con);
+  con.Color(15, 1);
+  con.At(1, 3).Text(" FOR ").Text(p.StoreTable[line].name).Text("    STOCK # ").Text(m.stockNumber);
+  con.Text("Cost ").Using(tmpl::Dollars, m.costPrice).LineEnd();
+  con.At(5, 18).Text("     ").LineEnd();
+  con.Color(15, 1);
+  con.At(24, 5).Text("Select next location             Goto Menu ");
+  con.Color(2, 8);
+  for (size_t i = 0; i < FigureKeys.size(); ++i)
+    con.At(4, FigureKeys[i].labelColumn).Text("F" + std::to_string(i + 1)).LineEnd();
+  con.At(24, 1).Text("F9 ");
+  con.At(24, 37).Text("F10");
+  con.Color(15, 1);
+
+  StoreStockRecord& slot = p.ItemStoreLines[line];
+  int row = line + 7;
+  for (;;) {
+    int code = Console::KeyCode(con.WaitKey());
+    if (code >= 59 && code <= 65) {
+      const FigureKey& f = FigureKeys[code - 59];
+      con.At(row, f.column).Spaces(f.spaces).LineEnd();
+      con.Locate(row, f.column);
+      if (f.price) {
+        con.PromptInput("", slot.*f.price);
+      } else {
+        con.PromptInput("", slot.*f.figure);
+      }
+    } else if (code == 67) {
+      con.Color(15, 14);
+      ShowStoreLines(p);
+      return true;
+    } else if (code == 68) {
+      return false;
+    } else {
+      con.At(21, 61).Text("Key Not Active").LineEnd();
+      con.At(22, 61);
+      con.PromptInput("<ENTER> Continue");
+      con.Background(8);
+      con.At(21, 61).Spaces(19).LineEnd();
+      con.At(22, 61).Spaces(19).LineEnd();
+      con.Color(15, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void StoreFigureEditor(Program& p) {
+  Console& con = p.con;
+  for (;;) {
+    ClearTopRows(con);
+    for (int row = 16; row <= 23; ++row) con.At(row, 62).Spaces(19);
+    con.Color(11, 1);
+    con.At(6, 65).Text("Current Month").LineEnd();
+    for (int k = 1; k <= std::min<int>(p.StoreCount, ItemLines); ++k)
+      con.At(k + 7, 65).UsingString(tmpl::String13, p.StoreTable[k].currentMonth).LineEnd();
+    int line = ChooseLine(p);
+    if (line == 0 || !EditLine(p, line)) return;
+  }
+}

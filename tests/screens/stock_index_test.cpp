@@ -1,0 +1,256 @@
+#include "st/stock_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/harness.h"
+
+namespace {
+
+class StockIndexTest : public ScreenTest {
+ protected:
+  // st-1.DT1 holding these numbers in this order, entry i naming master record i.
+  void WriteIndex(const std::vector<std::string>& numbers) {
+    for (size_t i = 0; i < numbers.size(); ++i)
+      fixture.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
+  }
+  // The index file as (stock number, master record) pairs.
+  std::vector<std::pair<std::string, int>> IndexFile() {
+    std::vector<std::pair<std::string, int>> out;
+    long n = static_cast<long>(Bytes("st-1.DT1").size() / StockIndexEntry::Length);
+    for (long i = 1; i <= n; ++i) {
+      auto e = fixture.Get<StockIndexEntry>("st-1.DT1", i);
+      out.emplace_back(TrimRight(e.stockNumber), e.masterRecord);
+    }
+    return out;
+  }
+  // Looks up `key`; the position found, or 0.
+  int Find(const std::string& key) {
+    p().StockKey = key;
+    FindStockNumber(p());
+    return p().StockNotFound ? 0 : p().IndexPosition;
+  }
+};
+
+TEST_F(StockIndexTest, OrderIsByTheFullFieldByteByByteUnsigned) {
+  struct Case {
+    std::string smaller, larger;
+  };
+  const Case cases[] = {
+      {"AB", "AB-1"},  // space before the hyphen
+      {"A-1", "A1"},   // hyphen before the digit
+      {"0", "00"},     // a deleted entry before 00
+      {"-5", "0"},     // a hyphen before the deleted entries
+      {"0", "A"},      // deleted entries before letters
+      {"Z",
+       "\x80"
+       "1"},  // the upper half of the character set after ASCII
+      {"A1", "A10"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(StockNumberLess(FieldText(c.smaller, 14), FieldText(c.larger, 14)))
+        << c.smaller << " < " << c.larger;
+    EXPECT_FALSE(StockNumberLess(FieldText(c.larger, 14), FieldText(c.smaller, 14))) << c.larger;
+    EXPECT_TRUE(StockNumberLess(c.smaller, c.larger)) << c.smaller << " < " << c.larger << " unpadded";
+  }
+  EXPECT_TRUE(StockNumberLess("A", "AB")) << "a proper prefix is smaller";
+  EXPECT_FALSE(StockNumberLess("AB", "AB"));
+}
+
+TEST_F(StockIndexTest, ResortGivesTheExchangeSortsOrderAndCountsFreeSlots) {
+  struct Case {
+    std::vector<std::string> file;
+    std::vector<std::pair<std::string, int>> sorted;  // number, master record
+    int16_t freeSlots;
+  };
+  const Case cases[] = {
+      {{"A300", "0", "B100", "0", "A100"}, {{"0", 2}, {"0", 4}, {"A100", 5}, {"A300", 1}, {"B100", 3}}, 2},
+      {{"-5", "0", "0", "A1"}, {{"-5", 1}, {"0", 2}, {"0", 3}, {"A1", 4}}, 0},
+      {{"0", "0", "0"}, {{"0", 1}, {"0", 2}, {"0", 3}}, 3},
+      {{"AB-1", "A1", "00", "AB", "A-1", "0"},
+       {{"0", 6}, {"00", 3}, {"A-1", 5}, {"A1", 2}, {"AB", 4}, {"AB-1", 1}},
+       1},
+      {{"B"}, {{"B", 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    Fixture f(d.path());
+    for (size_t i = 0; i < c.file.size(); ++i)
+      f.IndexEntry(static_cast<int>(i + 1), c.file[i], static_cast<int16_t>(i + 1));
+    Program q(con, printer, platform, d.path());
+    for (DataFile* file : q.files.all()) file->Open();
+    ResortStockIndex(q);
+    std::vector<std::pair<std::string, int>> file;
+    for (long i = 1; i <= q.files.stockIndex.Count(); ++i) {
+      auto e = q.files.stockIndex.Read<StockIndexEntry>(i);
+      file.emplace_back(TrimRight(e.stockNumber), e.masterRecord);
+    }
+    EXPECT_EQ(file, c.sorted) << c.file[0];
+    EXPECT_EQ(q.FreeSlotCount, c.freeSlots) << c.file[0];
+    EXPECT_EQ(q.StockIndexCount, static_cast<int16_t>(c.sorted.size())) << c.file[0];
+    for (size_t i = 0; i < c.sorted.size(); ++i)
+      EXPECT_EQ(TrimRight(q.StockIndex[i + 1].stockNumber), c.sorted[i].first)
+          << "memory equals the file, " << i;
+  }
+  Start();
+  ResortStockIndex(p());
+  EXPECT_EQ(Row(15), FieldText("         SORT ROUTINE IN-PROGRESS", 80));
+}
+
+TEST_F(StockIndexTest, ResortDropsBlankEntriesAndMovesTheRestUp) {
+  WriteIndex({"B1", "A1"});
+  fixture.Put("st-1.DT1", 3, StockIndexEntry{});  // master record 0
+  fixture.IndexEntry(4, "C1", 4);
+  Start();
+  ResortStockIndex(p());
+  using V = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(IndexFile(), (V{{"A1", 2}, {"B1", 1}, {"C1", 4}}));
+  EXPECT_EQ(p().StockIndexCount, 3);
+  EXPECT_EQ(Find("C1"), 3) << "memory position is the file record";
+}
+
+TEST_F(StockIndexTest, ResortOfAnEmptyFileLeavesAnEmptyIndex) {
+  Start();
+  ResortStockIndex(p());
+  EXPECT_EQ(p().StockIndexCount, 0);
+  EXPECT_EQ(p().FreeSlotCount, 0);
+  EXPECT_TRUE(Bytes("st-1.DT1").empty());
+  EXPECT_EQ(Find(""), 0);
+  EXPECT_EQ(Find("A"), 0);
+}
+
+TEST_F(StockIndexTest, LookupIsExact) {
+  WriteIndex({"A1", "A10", "A100", "AB", "AB-1", "B"});
+  Start();
+  struct Case {
+    std::string key;
+    int position;
+  };
+  const Case cases[] = {
+      {"A1", 1},    {"A10", 2},   {"A100", 3}, {"AB", 4},
+      {"AB-1", 5},  {"B", 6},     {"a100", 0},  // no case folding
+      {"A", 0},     {"A1000", 0},               // no prefix matching
+      {"A100 ", 0},                             // no trimming of the key
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Find(c.key), c.position) << c.key;
+    if (c.position) {
+      EXPECT_EQ(p().CurrentMasterRecord, c.position) << c.key;
+    }
+  }
+}
+
+TEST_F(StockIndexTest, AKeyLongerThanFourteenIsNeverFound) {
+  fixture.IndexEntry(1, "ABCDEFGHIJKLMN", 1);
+  Start();
+  EXPECT_EQ(Find("ABCDEFGHIJKLMN"), 1);
+  EXPECT_EQ(Find("ABCDEFGHIJKLMNO"), 0);
+}
+
+TEST_F(StockIndexTest, SingleEntryIndex) {
+  WriteIndex({"A100"});
+  Start();
+  EXPECT_EQ(Find("A100"), 1);
+  EXPECT_EQ(Find("A10"), 0);
+}
+
+TEST_F(StockIndexTest, LookupsBetweenAChangeAndTheNextResort) {
+  WriteIndex({"0", "A100", "B100", "C100", "D100"});
+  Start();
+  ASSERT_EQ(p().FreeSlotCount, 1);
+  ASSERT_EQ(p().NextMasterRecord, 6);
+
+  // A stock number changed in place: out of order until the re-sort.
+  p().StockIndex[2].stockNumber = FieldText("Z9", 14);
+  WriteIndexEntry(p(), 2);
+  EXPECT_EQ(Find("Z9"), 2);
+  EXPECT_EQ(Find("A100"), 0) << "the old number is gone";
+
+  // A deletion in place: not found under its old number; "0" still finds a deleted entry.
+  p().StockIndex[4].stockNumber = FieldText("0", 14);
+  p().StockIndex[4].categoryCode = "  ";
+  WriteIndexEntry(p(), 4);
+  EXPECT_EQ(Find("C100"), 0);
+  EXPECT_NE(Find("0"), 0);
+
+  // A new item into the free slot: entry 1 takes its number, keeps its master record.
+  ASSERT_EQ(NewItemMasterRecord(p()), 1);
+  AddIndexEntry(p(), FieldText("M5", 14), "ABCD", 1);
+  EXPECT_EQ(Find("M5"), 1);
+  EXPECT_EQ(p().FreeSlotCount, 0);
+  EXPECT_EQ(p().NextMasterRecord, 6);
+
+  // A new item appended as record NextMasterRecord.
+  ASSERT_EQ(NewItemMasterRecord(p()), 6);
+  AddIndexEntry(p(), FieldText("AA1", 14), "X", 6);
+  EXPECT_EQ(Find("AA1"), 6);
+  EXPECT_EQ(p().NextMasterRecord, 7);
+  for (const char* key : {"B100", "D100"}) EXPECT_NE(Find(key), 0) << key;
+
+  using V = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(IndexFile(), (V{{"M5", 1}, {"Z9", 2}, {"B100", 3}, {"0", 4}, {"D100", 5}, {"AA1", 6}}));
+  auto added = fixture.Get<StockIndexEntry>("st-1.DT1", 1);
+  EXPECT_EQ(added.categoryCode, "AB") << "first two characters of the category";
+  EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 6).categoryCode, "X ");
+
+  // The re-sort puts them in order, and the deletion becomes a free slot.
+  ResortStockIndex(p());
+  EXPECT_EQ(IndexFile(), (V{{"0", 4}, {"AA1", 6}, {"B100", 3}, {"D100", 5}, {"M5", 1}, {"Z9", 2}}));
+  EXPECT_EQ(p().FreeSlotCount, 1);
+  EXPECT_EQ(NewItemMasterRecord(p()), 4);
+}
+
+TEST_F(StockIndexTest, FirstItemOfAnEmptyIndexReplacesTheBlankEntry) {
+  Start();
+  ASSERT_EQ(p().StockIndexCount, 1);
+  ASSERT_EQ(NewItemMasterRecord(p()), 1);
+  AddIndexEntry(p(), FieldText("A1", 14), "  ", 1);
+  EXPECT_EQ(Find("A1"), 1);
+  EXPECT_EQ(Bytes("st-1.DT1").size(), StockIndexEntry::Length);
+}
+
+// Random indexes, changed in place and added to between re-sorts: every number the
+// index holds is found, and after a re-sort the file is in order.
+TEST_F(StockIndexTest, EveryHeldNumberIsFoundAcrossChangesAndResorts) {
+  std::mt19937 rng(4);
+  auto number = [&] {
+    const char alphabet[] = "0-AB19";
+    std::string s;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) s += alphabet[rng() % 6];
+    return s;
+  };
+  std::vector<std::string> initial;
+  for (int i = 0; i < 40; ++i) initial.push_back(number());
+  WriteIndex(initial);
+  Start();
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 5; ++i) {
+      int pos = 1 + static_cast<int>(rng() % static_cast<unsigned>(p().StockIndexCount));
+      p().StockIndex[pos].stockNumber = FieldText(number(), 14);
+      WriteIndexEntry(p(), pos);
+      AddIndexEntry(p(), FieldText(number(), 14), "AB", NewItemMasterRecord(p()));
+    }
+    for (int i = 1; i <= p().StockIndexCount; ++i) {
+      std::string held = TrimRight(p().StockIndex[i].stockNumber);
+      int at = Find(held);
+      ASSERT_NE(at, 0) << held << " round " << round;
+      EXPECT_EQ(TrimRight(p().StockIndex[at].stockNumber), held);
+    }
+    ResortStockIndex(p());
+    auto file = IndexFile();
+    for (size_t i = 1; i < file.size(); ++i)
+      ASSERT_FALSE(StockNumberLess(FieldText(file[i].first, 14), FieldText(file[i - 1].first, 14)))
+          << file[i - 1].first << " before " << file[i].first;
+  }
+}
+
+TEST_F(StockIndexTest, StoreRecordNumbers) {
+  EXPECT_EQ(StoreRecordNumber(3, 15), 45);
+  EXPECT_EQ(StoreRecordNumber(3, 1), 31);
+  EXPECT_EQ(StoreRecordNumber(MaxMasterRecord, 15), 32760);
+  EXPECT_EQ(StoreRecordNumber(1, 1), 1);
+}
+
+}  // namespace
