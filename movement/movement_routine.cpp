@@ -4,6 +4,7 @@
 
 #include "movement/movement_entry.h"
 #include "movement/movement_posting.h"
+#include "st/main_menu.h"
 #include "st/screens.h"
 
 namespace {
@@ -55,11 +56,9 @@ const std::array<FormKey, 9> FormKeys = {{
     {68, {14, 42, "F10-"}, [](Program& p) { return CloseOutMovements(p), true; }},
 }};
 
-void KeyNotActive(Program& p) {
+void KeyNotActiveOnTheForm(Program& p) {
   Console& con = p.con;
-  con.At(20, 1);
-  con.PromptInput("Key Not Active     <ENTER> TO Continue");
-  con.At(20, 1).Spaces(40).LineEnd();
+  KeyNotActivePrompt(con);
   con.At(20, 1).Text("MAKE FUNCTION KEY CHOICE").LineEnd();
 }
 
@@ -94,7 +93,7 @@ void MovementRoutine(Program& p) {
     for (const FormKey& k : FormKeys)
       if (k.keyCode == code) key = &k;
     if (!key) {
-      KeyNotActive(p);
+      KeyNotActiveOnTheForm(p);
     } else if (key->action(p)) {
       return;
     }

@@ -40,12 +40,6 @@ void DrawCodeTablesMenu(Console& con) {
   con.Color(15, 9);
 }
 
-void KeyNotActiveEnterToContinue(Console& con) {
-  con.Cls();
-  con.At(20, 1).PromptInput("Key Not Active     <ENTER> TO Continue");
-  con.At(20, 1).Spaces(40).LineEnd();
-}
-
 void CodeTablesMenu(Program& p) {
   Console& con = p.con;
   for (;;) {
@@ -55,7 +49,7 @@ void CodeTablesMenu(Program& p) {
     for (const MenuKey& k : MenuKeys)
       if (k.keyCode == code) key = &k;
     if (!key) {
-      KeyNotActiveEnterToContinue(con);
+      KeyNotActive(con);
     } else if (!key->action) {
       return;
     } else {

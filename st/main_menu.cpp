@@ -97,6 +97,16 @@ ScreenId MainMenu(Program& p) {
 
 void DataBackup(Program& p) { p.con.RunCommand(p.platform, "BACK"); }
 
+void KeyNotActivePrompt(Console& con) {
+  con.At(20, 1).PromptInput("Key Not Active     <ENTER> TO Continue");
+  con.At(20, 1).Spaces(40).LineEnd();
+}
+
+void KeyNotActive(Console& con) {
+  con.Cls();
+  KeyNotActivePrompt(con);
+}
+
 bool ConfirmUnsavedChanges(Program& p) {
   Console& con = p.con;
   con.Cls();

@@ -8,3 +8,9 @@ void DataBackup(Program& p);
 // Asks what to do with unsaved changes on the stock screen; true when the user chose to
 // save them (the space bar). The caller saves, then makes the move the user chose.
 bool ConfirmUnsavedChanges(Program& p);
+// The other menus' and function-key screens' answer to a key without an action: on a
+// cleared screen "Key Not Active     <ENTER> TO Continue" at row 20 (the answer is
+// ignored), then that row blanked.
+void KeyNotActive(Console& con);
+// The same question and blanking, on the screen as it stands.
+void KeyNotActivePrompt(Console& con);

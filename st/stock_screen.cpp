@@ -22,13 +22,6 @@ int16_t Saturated(long value) {
 
 }  // namespace
 
-void KeyNotActive(Console& con) {
-  con.Cls();
-  con.At(20, 1);
-  con.PromptInput("Key Not Active     <ENTER> TO Continue");
-  con.At(20, 1).Spaces(40).LineEnd();
-}
-
 void PrintTexts(Console& con, std::initializer_list<ScreenText> texts) {
   for (const ScreenText& t : texts) con.At(t.row, t.column).Text(t.text).LineEnd();
 }

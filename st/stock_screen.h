@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "st/main_menu.h"
 #include "st/program.h"
 
 // Every item has fifteen store lines, store lines 1 to 15, shown on rows 8 to 22.
@@ -16,9 +17,6 @@ struct ScreenText {
   const char* text;
 };
 void PrintTexts(Console& con, std::initializer_list<ScreenText> texts);
-
-// On a cleared screen, asks for ENTER at row 20 after a key the screen does not know.
-void KeyNotActive(Console& con);
 
 // "Enter Stock #": clears the screen and ItemStoreLines, leaves the entry in StockKey,
 // upper case.

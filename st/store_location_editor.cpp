@@ -100,7 +100,7 @@ void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
     for (const EditKey& k : EditKeys)
       if (k.keyCode == code) key = &k;
     if (!key) {
-      KeyNotActiveEnterToContinue(con);
+      KeyNotActive(con);
     } else if (key->field) {
       AskField(con, *key, buffer);
     } else {
