@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int StoreLinesPerItem = 15;
-
 void RefuseDeletion(Console& con) {
   con.Cls();
   con.At(10, 5).Text("Stock Item Can Not Be Deleted With Retail Price Greater Than 0").LineEnd();
@@ -28,7 +26,8 @@ void DeleteStockNumber(Program& p) {
   if (p.StockKey.empty()) return;
 
   FindStockNumber(p);
-  if (p.StockNotFound) {
+  // An entry whose master record is not on file has no records to mark.
+  if (p.StockNotFound || !MasterRecordExists(p)) {
     con.Cls();
     con.Locate(15, 15);
     con.PromptInput("STOCK NUMBER NOT FOUND,  <ENTER> TO CONTINUE");
@@ -37,8 +36,8 @@ void DeleteStockNumber(Program& p) {
 
   // An item any store still prices is still carried there.
   DataFile& storeStock = p.files.storeStock;
-  std::array<StoreStockRecord, StoreLinesPerItem + 1> lines;
-  for (int k = 1; k <= StoreLinesPerItem; ++k) {
+  std::array<StoreStockRecord, ItemStoreLineCount + 1> lines;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
     lines[k] = storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
     if (lines[k].retailPrice > 0) return RefuseDeletion(con);
   }
@@ -53,7 +52,7 @@ void DeleteStockNumber(Program& p) {
   p.CurrentMaster.description = FieldText("DELETED", 35);
   p.files.stockMaster.Write(p.CurrentMasterRecord, p.CurrentMaster);
   WriteIndexEntry(p, p.IndexPosition);
-  for (int k = 1; k <= StoreLinesPerItem; ++k) {
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
     StoreStockRecord& s = lines[k];
     s.retailPrice = 0;
     s.beginInventory = s.quantityIn = s.quantityOut = s.totalInventory = 0;

@@ -35,6 +35,11 @@ void FindStockNumber(Program& p) {
   }
 }
 
+bool MasterRecordExists(const Program& p) {
+  int16_t m = p.CurrentMasterRecord;
+  return m >= 1 && m <= MaxMasterRecord && m <= p.files.stockMaster.Count();
+}
+
 void CountFreeSlots(Program& p) {
   p.FreeSlotCount = 0;
   for (int i = 1; i <= p.StockIndexCount && TrimRight(p.StockIndex[i].stockNumber) == "0"; ++i)

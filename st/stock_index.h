@@ -9,6 +9,9 @@
 // Store records are numbered with 16 bits: item 2184's last one is record 32760.
 constexpr int16_t MaxMasterRecord = 2184;
 
+// Every item has fifteen store lines, the first fifteen stores.
+constexpr int ItemStoreLineCount = 15;
+
 // (m - 1) * 15 + k: the STORE-3.DT1 record of item m on store line k.
 inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
 
@@ -19,6 +22,10 @@ bool StockNumberLess(const std::string& a, const std::string& b);
 // CurrentMasterRecord. Finds every number the index holds, also between a change and the
 // next re-sort.
 void FindStockNumber(Program& p);
+// Whether CurrentMasterRecord names a record of ST-2.DT1. An index written against a
+// longer stock master (or damaged) can name one that is not there; showing it would show
+// an empty item, and writing it would make records for an item that does not exist.
+bool MasterRecordExists(const Program& p);
 // Reads st-1.DT1, sorts it, counts the free slots and writes it back in order.
 void ResortStockIndex(Program& p);
 void CountFreeSlots(Program& p);

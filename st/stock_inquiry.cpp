@@ -24,14 +24,6 @@ ScreenId StockNumberNotFound(Program& p) {
   }
 }
 
-// An index written against a longer ST-2.DT1 (or damaged) can name a master record
-// that is not there. Reading it would show an empty item and saving it would write
-// records for an item that does not exist, so the item is not shown at all.
-bool MasterRecordExists(const Program& p) {
-  int16_t m = p.CurrentMasterRecord;
-  return m >= 1 && m <= MaxMasterRecord && m <= p.files.stockMaster.Count();
-}
-
 ScreenId MissingMasterRecord(Program& p) {
   Console& con = p.con;
   con.Cls();

@@ -9,10 +9,9 @@
 
 namespace {
 
-constexpr int ItemLines = ItemStoreLineCount;
 constexpr int FirstLineRow = 8;
 
-int ShownStoreLines(const Program& p) { return std::min<int>(p.StoreCount, ItemLines); }
+int ShownStoreLines(const Program& p) { return std::min<int>(p.StoreCount, ItemStoreLineCount); }
 
 // A sum of 16-bit figures kept as a 16-bit figure: the nearest value the field holds.
 int16_t Saturated(long value) {
@@ -42,7 +41,7 @@ void DrawStockFrame(Program& p) {
   con.Color(15, 9);
   for (int row = 1; row <= 3; ++row) con.At(row, 1).Spaces(80).LineEnd();
   con.Color(8, 14);
-  for (int row = FirstLineRow; row < FirstLineRow + ItemLines; ++row) con.At(row, 1).Spaces(60);
+  for (int row = FirstLineRow; row < FirstLineRow + ItemStoreLineCount; ++row) con.At(row, 1).Spaces(60);
 
   con.Color(15, 1);
   PrintTexts(con, {{1, 4, "Stock #"}, {1, 32, "Description"}});
@@ -66,7 +65,7 @@ void DrawStockFrame(Program& p) {
   }
 
   con.Color(3, 6);
-  for (int d = 1; d <= ItemLines; ++d)
+  for (int d = 1; d <= ItemStoreLineCount; ++d)
     for (int column : {15, 27, 9}) con.At(d + 7, column).Text("|").LineEnd();
 }
 
@@ -104,7 +103,7 @@ void ShowStoreLines(Program& p) {
   con.Color(15, 14);
   // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
   long sum = 0;
-  for (int k = 1; k <= ItemLines; ++k) {
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
     StoreStockRecord& s = p.ItemStoreLines[k];
     if (!(s.retailPrice > 0)) continue;
     int row = k + 7;

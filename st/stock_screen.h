@@ -7,9 +7,7 @@
 
 #include "st/main_menu.h"
 #include "st/program.h"
-
-// Every item has fifteen store lines, store lines 1 to 15, shown on rows 8 to 22.
-constexpr int ItemStoreLineCount = 15;
+#include "st/stock_index.h"
 
 // A fixed text of a screen, printed at its place with a line end.
 struct ScreenText {

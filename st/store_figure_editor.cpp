@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int ItemLines = ItemStoreLineCount;
 
 // What F1 to F7 ask: where on the line, how much is blanked first, which figure; and
 // where the key's label stands on row 4.
@@ -40,7 +39,7 @@ void ClearTopRows(Console& con) {
 // editing rows and its slot is edited.
 int ChooseLine(Program& p) {
   Console& con = p.con;
-  int lastLine = std::min<int>(p.StoreCount, ItemLines);
+  int lastLine = std::min<int>(p.StoreCount, ItemStoreLineCount);
   for (;;) {
     con.Color(15, 1);
     con.At(3, 5).Text("Enter <0> to Return To MENU").LineEnd();
@@ -49,10 +48,10 @@ int ChooseLine(Program& p) {
     con.PromptInput("Enter Line Number Of Location", line);
     if (line == 0) return 0;
     con.At(2, 1).Spaces(80);
-    if (line > ItemLines) {
+    if (line > ItemStoreLineCount) {
       con.Locate(2, 5);
       con.PromptInput("Line Numbers Greater Than 15 Are Invalid", line);
-      if (line > ItemLines) continue;
+      if (line > ItemStoreLineCount) continue;
     }
     if (line >= 1 && line <= lastLine) return line;
     // Any other answer, 0 and negative ones included, is asked again from a clean top.
@@ -120,7 +119,7 @@ void StoreFigureEditor(Program& p) {
     for (int row = 16; row <= 23; ++row) con.At(row, 62).Spaces(19);
     con.Color(11, 1);
     con.At(6, 65).Text("Current Month").LineEnd();
-    for (int k = 1; k <= std::min<int>(p.StoreCount, ItemLines); ++k)
+    for (int k = 1; k <= std::min<int>(p.StoreCount, ItemStoreLineCount); ++k)
       con.At(k + 7, 65).UsingString(tmpl::String13, p.StoreTable[k].currentMonth).LineEnd();
     int line = ChooseLine(p);
     if (line == 0 || !EditLine(p, line)) return;

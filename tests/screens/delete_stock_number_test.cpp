@@ -153,4 +153,14 @@ TEST_F(DeleteStockNumberTest, EveryWayOutGoesBackToTheMainMenuAndOnlyDeletionWri
   }
 }
 
+TEST_F(DeleteStockNumberTest, AnEntryWithoutAMasterRecordWritesNothing) {
+  fixture.Item(1, "A100");
+  fixture.IndexEntry(2, "B100", 9);  // an index longer than the stock master
+  Start();
+  auto before = AllFiles();
+  Delete("B100{ENTER}");
+  EXPECT_EQ(Text(15, 15, 44), "STOCK NUMBER NOT FOUND,  <ENTER> TO CONTINUE");
+  EXPECT_EQ(AllFiles(), before);
+}
+
 }  // namespace
