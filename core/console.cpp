@@ -128,9 +128,7 @@ std::string Console::WaitKey() {
   return terminal_.ReadKey();
 }
 
-int Console::KeyCode(const std::string& key) {
-  return key.empty() ? 0 : static_cast<uint8_t>(key.back());
-}
+int Console::KeyCode(const std::string& key) { return key.empty() ? 0 : static_cast<uint8_t>(key.back()); }
 
 void Console::WaitAnyKey() {
   Color(4, 7);

@@ -18,23 +18,16 @@ long RecordCountFor(long long bytes, size_t recordLength) {
 std::string FailureText(int err) {
   switch (err) {
     case ENOSPC:
-    case EDQUOT:
-      return "Disk full";
+    case EDQUOT: return "Disk full";
     case EACCES:
     case EPERM:
-    case EROFS:
-      return "Permission denied";
-    case ENOENT:
-      return "File not found";
-    case EIO:
-      return "Device I/O error";
-    case ENAMETOOLONG:
-      return "Bad file name";
+    case EROFS: return "Permission denied";
+    case ENOENT: return "File not found";
+    case EIO: return "Device I/O error";
+    case ENAMETOOLONG: return "Bad file name";
     case EMFILE:
-    case ENFILE:
-      return "Too many files";
-    default:
-      return "Path/File access error";
+    case ENFILE: return "Too many files";
+    default: return "Path/File access error";
   }
 }
 

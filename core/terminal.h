@@ -18,10 +18,9 @@ using ScreenCells = std::array<std::array<Cell, ScreenCols>, ScreenRows>;
 
 // Scan codes of the extended keys, as the second byte of a two-byte key string.
 namespace scan {
-constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
-                  F9 = 67, F10 = 68;
-constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
-                  PgDn = 81, Ins = 82, Del = 83;
+constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
+constexpr uint8_t Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81,
+                  Ins = 82, Del = 83;
 }  // namespace scan
 
 class Terminal {

@@ -11,8 +11,8 @@ DataFiles::DataFiles(const std::string& dir)
       manufacturerCodes(dir, "MANCD.DT2", ManufacturerCodeRecord::Length) {}
 
 std::array<DataFile*, 7> DataFiles::all() {
-  return {&stockIndex, &stockMaster, &storeStock, &storeInfo, &movementLog, &categoryCodes,
-          &manufacturerCodes};
+  return {&stockIndex,  &stockMaster,   &storeStock,       &storeInfo,
+          &movementLog, &categoryCodes, &manufacturerCodes};
 }
 
 Program::Program(Console& console, Printer& printer_, Platform& platform_, std::string dir)

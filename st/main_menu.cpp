@@ -25,7 +25,9 @@ ScreenId Stay(Program&) { return ScreenId::MainMenu; }
 
 const std::array<MenuKey, 10> MenuKeys = {{
     {59, {4, 12, "Stock Inquiry,  Update"}, {}, [](Program&) { return ScreenId::StockInquiry; }},
-    {60, {4, 47, "New Stock Number"}, {},
+    {60,
+     {4, 47, "New Stock Number"},
+     {},
      [](Program& p) {
        p.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
@@ -35,8 +37,13 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {63, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
     {64, {10, 47, "Print Invoice Summary"}, {}, Stay},  // not built yet
     {65, {13, 22, "Delete Stock #"}, {}, [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
-    {66, {13, 47, "SORT STOCK NUMBERS"}, {}, [](Program& p) { return ResortStockIndex(p), ScreenId::MainMenu; }},
-    {67, {16, 18, " Data Codes"}, {17, 8, "Store, Group, Manufacturer"},
+    {66,
+     {13, 47, "SORT STOCK NUMBERS"},
+     {},
+     [](Program& p) { return ResortStockIndex(p), ScreenId::MainMenu; }},
+    {67,
+     {16, 18, " Data Codes"},
+     {17, 8, "Store, Group, Manufacturer"},
      [](Program& p) { return CodeTablesMenu(p), ScreenId::MainMenu; }},
     {68, {16, 47, "EXIT"}, {}, [](Program&) { return ScreenId::Exit; }},
 }};

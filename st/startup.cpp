@@ -61,8 +61,7 @@ void LoadTables(Program& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
   p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
                       StockIndexEntry{});
-  for (int k = 1; k <= p.StockIndexCount; ++k)
-    p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
+  for (int k = 1; k <= p.StockIndexCount; ++k) p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
   CountFreeSlots(p);
   p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
   for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);

@@ -90,9 +90,7 @@ void ResortStockIndex(Program& p) {
   if (p.StockIndexCount < n) file.Truncate(p.StockIndexCount);
 }
 
-void WriteIndexEntry(Program& p, int position) {
-  p.files.stockIndex.Write(position, p.StockIndex[position]);
-}
+void WriteIndexEntry(Program& p, int position) { p.files.stockIndex.Write(position, p.StockIndex[position]); }
 
 int16_t NewItemMasterRecord(const Program& p) {
   return p.FreeSlotCount > 0 ? p.StockIndex[p.FreeSlotCount].masterRecord : p.NextMasterRecord;

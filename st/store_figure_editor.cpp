@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // What F1 to F7 ask: where on the line, how much is blanked first, which figure; and
 // where the key's label stands on row 4.
 struct FigureKey {

@@ -52,8 +52,10 @@ TEST_F(DeleteStockNumberTest, OnlyAPriceAboveZeroInAnyStoreLineRefuses) {
     bool refused = AllFiles() == before;
     EXPECT_EQ(refused, c.refused) << c.number;
     if (c.refused) {
-      EXPECT_EQ(Text(10, 5, 62), "Stock Item Can Not Be Deleted With Retail Price Greater Than 0") << c.number;
-      EXPECT_EQ(Text(12, 5, 62), "Return to Main Display and Set Retail Price For All Stores = 0") << c.number;
+      EXPECT_EQ(Text(10, 5, 62), "Stock Item Can Not Be Deleted With Retail Price Greater Than 0")
+          << c.number;
+      EXPECT_EQ(Text(12, 5, 62), "Return to Main Display and Set Retail Price For All Stores = 0")
+          << c.number;
       EXPECT_EQ(Text(16, 34, 21), "<ENTER> To Continue? ") << c.number;
     }
   }

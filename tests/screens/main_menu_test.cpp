@@ -18,14 +18,30 @@ TEST_F(MainMenuTest, CaptionsAndBoxes) {
     std::string text;
   };
   const Case cases[] = {
-      {4, 12, "Stock Inquiry,  Update"}, {4, 47, "New Stock Number"}, {7, 19, "Stock Movement"},
-      {7, 47, "End of Month Reports"},   {10, 22, "Data Backup"},     {10, 47, "Print Invoice Summary"},
-      {13, 22, "Delete Stock "},         {13, 47, "SORT STOCK NUMBERS"}, {16, 18, " Data Codes"},
-      {17, 8, "Store, Group, Manufactur"}, {16, 47, "EXIT"},
-      {3, 35, "\xC9\xCD\xCD\xBB  \xC9\xCD\xCD\xBB"}, {4, 35, "\xBA" "F1\xBA  \xBA" "F2\xBA"},
-      {5, 35, "\xC8\xCD\xCD\xBC  \xC8\xCD\xCD\xBC"}, {16, 35, "\xBA" "F9\xBA  \xBA" "F0\xBA"},
+      {4, 12, "Stock Inquiry,  Update"},
+      {4, 47, "New Stock Number"},
+      {7, 19, "Stock Movement"},
+      {7, 47, "End of Month Reports"},
+      {10, 22, "Data Backup"},
+      {10, 47, "Print Invoice Summary"},
+      {13, 22, "Delete Stock "},
+      {13, 47, "SORT STOCK NUMBERS"},
+      {16, 18, " Data Codes"},
+      {17, 8, "Store, Group, Manufactur"},
+      {16, 47, "EXIT"},
+      {3, 35, "\xC9\xCD\xCD\xBB  \xC9\xCD\xCD\xBB"},
+      {4, 35,
+       "\xBA"
+       "F1\xBA  \xBA"
+       "F2\xBA"},
+      {5, 35, "\xC8\xCD\xCD\xBC  \xC8\xCD\xCD\xBC"},
+      {16, 35,
+       "\xBA"
+       "F9\xBA  \xBA"
+       "F0\xBA"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.row, c.column, static_cast<int>(c.text.size())), c.text) << c.row;
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(c.row, c.column, static_cast<int>(c.text.size())), c.text) << c.row;
   EXPECT_EQ(Text(13, 35, 1), "\xBA") << "the # of Delete Stock # is under the frame";
   EXPECT_EQ(Text(17, 35, 1), "\xC8") << "the F9 box covers its second caption line";
   EXPECT_EQ(Attr(4, 36), 0x0A) << "labels 10 on 8";

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const DataFileNames[] = {"st-1.DT1", "ST-2.DT1", "STORE-3.DT1", "STRINF.DT2",
+const char* const DataFileNames[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
                                      "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
 
 class StartupTest : public ScreenTest {};

@@ -156,8 +156,11 @@ TEST_F(StockSearchTest, FGoesToTheInquiryTAsksAgainOtherKeysRepeatTheChoice) {
     ScreenId next;
   };
   const Case cases[] = {
-      {"f", ScreenId::StockInquiry}, {"F", ScreenId::StockInquiry}, {"t", ScreenId::StockSearch},
-      {"T", ScreenId::StockSearch},  {"x{ENTER}{F1}{F6}f", ScreenId::StockInquiry},
+      {"f", ScreenId::StockInquiry},
+      {"F", ScreenId::StockInquiry},
+      {"t", ScreenId::StockSearch},
+      {"T", ScreenId::StockSearch},
+      {"x{ENTER}{F1}{F6}f", ScreenId::StockInquiry},
   };
   Start();
   for (const Case& c : cases) {

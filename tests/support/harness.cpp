@@ -188,9 +188,7 @@ Fixture& Fixture::Movement(int record, const MovementRecord& r) {
   return *this;
 }
 
-ScreenTest::ScreenTest() {
-  program = std::make_unique<Program>(con, printer, platform, dir.path());
-}
+ScreenTest::ScreenTest() { program = std::make_unique<Program>(con, printer, platform, dir.path()); }
 
 void ScreenTest::Start() {
   OpenDataFiles(p());

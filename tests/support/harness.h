@@ -88,8 +88,8 @@ class Fixture {
   // A stock item as master record m with its index entry as record `indexRecord`
   // (default m) and fifteen store records with zero figures.
   Fixture& Item(int m, const std::string& stockNumber, const std::string& description = "",
-                const std::string& category = "", const std::string& manufacturer = "",
-                double cost = 0, int indexRecord = 0);
+                const std::string& category = "", const std::string& manufacturer = "", double cost = 0,
+                int indexRecord = 0);
   struct Figures {
     float price = 0;
     int16_t begin = 0, in = 0, out = 0, total = 0, counted = 0, sold = 0, ytd = 0;

@@ -1,6 +1,7 @@
+#include "core/console.h"
+
 #include <gtest/gtest.h>
 
-#include "core/console.h"
 #include "support/harness.h"
 
 namespace {

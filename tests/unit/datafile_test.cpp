@@ -1,7 +1,8 @@
+#include "core/datafile.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/datafile.h"
 #include "support/harness.h"
 
 namespace {
@@ -13,7 +14,7 @@ TEST(DataFile, CountRoundsHalvesToEven) {
     long count;
   };
   const Case cases[] = {
-      {0, 18, 0}, {9, 18, 0}, {27, 18, 2}, {45, 18, 2}, {36, 18, 2},
+      {0, 18, 0},  {9, 18, 0},  {27, 18, 2}, {45, 18, 2},  {36, 18, 2},
       {40, 27, 1}, {41, 27, 2}, {71, 71, 1}, {106, 71, 1}, {107, 71, 2},
   };
   for (const Case& c : cases)
@@ -81,12 +82,14 @@ TEST(DataFile, FailuresAreFatalAndNameTheFile) {
   WriteFileBytes(dir.File("MANCD.DT2"), {});
   ::chmod(dir.File("MANCD.DT2").c_str(), 0444);
   if (::geteuid() != 0) {  // root may write anyway
-    EXPECT_EQ(failure([&] { DataFile(dir.path(), "MANCD.DT2", 28).Open(); }), "Permission denied in MANCD.DT2");
+    EXPECT_EQ(failure([&] { DataFile(dir.path(), "MANCD.DT2", 28).Open(); }),
+              "Permission denied in MANCD.DT2");
   }
 
   // More records than 16-bit record numbers reach.
   WriteFileBytes(dir.File("st-1.DT1"), std::vector<uint8_t>(18 * 32768));
-  EXPECT_NE(failure([&] { DataFile(dir.path(), "st-1.DT1", 18).Open(); }).find("st-1.DT1"), std::string::npos);
+  EXPECT_NE(failure([&] { DataFile(dir.path(), "st-1.DT1", 18).Open(); }).find("st-1.DT1"),
+            std::string::npos);
 
   EXPECT_NE(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", false); }), "");
   EXPECT_EQ(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", true); }), "");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/numfmt.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(NumFmt, Templates) {
       {"####.##", 0.5, "   0.50"},
       {"##.###", 12.3456, "12.346"},
       {"####", 7, "   7"},
-      {"####", 2.5, "   3"},    // a true half goes away from zero
+      {"####", 2.5, "   3"},  // a true half goes away from zero
       {"####", -2.5, "  -3"},
       {"####", -999, "-999"},
       {"####", -1000, "%-1000"},
@@ -54,9 +54,16 @@ TEST(NumFmt, FreeFormat) {
     std::string shown;
   };
   const RealCase reals[] = {
-      {0.5f, " .5"}, {7.5f, " 7.5"}, {-0.25f, "-.25"}, {10.0f, " 10"}, {0.0f, " 0"},
-      {1.0f / 3.0f, " .3333333"}, {1234567.0f, " 1234567"}, {12345678.0f, " 1.234568E+07"},
-      {6.25f, " 6.25"}, {100.5f, " 100.5"},
+      {0.5f, " .5"},
+      {7.5f, " 7.5"},
+      {-0.25f, "-.25"},
+      {10.0f, " 10"},
+      {0.0f, " 0"},
+      {1.0f / 3.0f, " .3333333"},
+      {1234567.0f, " 1234567"},
+      {12345678.0f, " 1.234568E+07"},
+      {6.25f, " 6.25"},
+      {100.5f, " 100.5"},
   };
   for (const RealCase& c : reals) EXPECT_EQ(FreeFormat(c.value), c.shown) << c.value;
 }
@@ -67,10 +74,24 @@ TEST(NumFmt, ParseNumber) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"", 0.0}, {"   ", 0.0}, {"12", 12.0}, {" -3.5 ", -3.5}, {"+4", 4.0}, {".5", 0.5},
-      {"5.", 5.0}, {"1e3", 1000.0}, {"2.5E-1", 0.25}, {"1D2", 100.0},
-      {"abc", std::nullopt}, {"12a", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
-      {"1e", std::nullopt}, {"1 2", std::nullopt}, {"1,000", std::nullopt}, {"1e999", std::nullopt},
+      {"", 0.0},
+      {"   ", 0.0},
+      {"12", 12.0},
+      {" -3.5 ", -3.5},
+      {"+4", 4.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"1e3", 1000.0},
+      {"2.5E-1", 0.25},
+      {"1D2", 100.0},
+      {"abc", std::nullopt},
+      {"12a", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1e", std::nullopt},
+      {"1 2", std::nullopt},
+      {"1,000", std::nullopt},
+      {"1e999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.line), c.value) << "'" << c.line << "'";
 }

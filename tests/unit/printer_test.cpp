@@ -22,8 +22,8 @@ TEST(Printer, PrintItemsWithItsOwnColumnAndCrLf) {
     prn.FormFeed();
     prn.UsingString("\\           \\", "JANUARY").Text("|").LineEnd();
   }
-  EXPECT_EQ(Stream(dir), "AB        5 $  12.50\r\n" + std::string(80, '-') + "\r\n" +
-                             "x\r\ny\fJANUARY      |\r\n");
+  EXPECT_EQ(Stream(dir),
+            "AB        5 $  12.50\r\n" + std::string(80, '-') + "\r\n" + "x\r\ny\fJANUARY      |\r\n");
 }
 
 TEST(Printer, AppendsToAnExistingStreamAndWrapsPast80) {

@@ -1,6 +1,7 @@
+#include "core/records.h"
+
 #include <gtest/gtest.h>
 
-#include "core/records.h"
 #include "support/harness.h"
 
 namespace {
@@ -64,8 +65,7 @@ TEST(Records, BlankRecordKeepsZeroBytesThroughDecodeAndEncode) {
       {"category", Encoded(CategoryCodeRecord::decode(std::vector<uint8_t>(27).data()))},
       {"manufacturer", Encoded(ManufacturerCodeRecord::decode(std::vector<uint8_t>(28).data()))},
   };
-  for (const Check& c : checks)
-    EXPECT_EQ(c.bytes, std::vector<uint8_t>(c.bytes.size())) << c.name;
+  for (const Check& c : checks) EXPECT_EQ(c.bytes, std::vector<uint8_t>(c.bytes.size())) << c.name;
 }
 
 TEST(Records, EveryByteSurvivesDecodeAndEncode) {
