@@ -1,5 +1,5 @@
 // The data codes menu, the store location editor, the category and manufacturer code
-// editors and the code panels (Parts 4.1, 4.2), driven by scripted keys.
+// editors and the code panels, driven by scripted keys.
 //
 // A scripted run ends where the script runs out, and the next run starts its function
 // afresh: a test that looks at a screen on the way types the keys up to it, looks, and
