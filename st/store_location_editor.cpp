@@ -29,11 +29,14 @@ struct EditKey {
   const char* label;
   int keyLabelRow;
   const char* keyLabel;
+  // Abbreviations are taken in capitals, as every location entry is, so that the
+  // movement form's upper-cased FROM and TO find the store.
+  bool upperCase = false;
 };
 
 const std::array<EditKey, 9> EditKeys = {{
     {59, &StoreInfoRecord::name, 25, 5, 17, 15, 0, 5, 12, "NAME-", 5, "F1- "},
-    {60, &StoreInfoRecord::abbreviation, 2, 6, 19, 2, 4, 6, 5, "Abreviation-", 6, "F2- "},
+    {60, &StoreInfoRecord::abbreviation, 2, 6, 19, 2, 4, 6, 5, "Abreviation-", 6, "F2- ", true},
     {61, &StoreInfoRecord::address1, 20, 7, 22, 20, 24, 7, 5, " Address. 1- ", 7, "F3- "},
     {62, &StoreInfoRecord::address2, 20, 8, 22, 20, 24, 8, 5, " Address. 2-", 8, "F4- "},
     {63, &StoreInfoRecord::address3, 20, 9, 22, 20, 24, 9, 5, " Address. 3-", 9, "F5- "},
@@ -86,7 +89,8 @@ void DrawEditScreen(Console& con, int16_t n, const StoreInfoRecord& buffer) {
 
 void AskField(Console& con, const EditKey& k, StoreInfoRecord& buffer) {
   con.At(k.row, k.column).Text(std::string(static_cast<size_t>(k.xs), 'X')).LineEnd();
-  buffer.*k.field = FieldText(con.At(k.row, k.column).PromptInput(""), k.width);
+  std::string typed = con.At(k.row, k.column).PromptInput("");
+  buffer.*k.field = FieldText(k.upperCase ? UpperCase(typed) : typed, k.width);
   if (k.spacesAfter) con.At(k.row, k.column).Spaces(k.spacesAfter).LineEnd();
 }
 

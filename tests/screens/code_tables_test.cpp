@@ -270,9 +270,9 @@ TEST_F(CodeTablesTest, NewLocationIsTheNextLine) {
   Start();
   Menu("{F1}0{ENTER}");
   EXPECT_EQ(Text(3, 20, 19), "For Line Number  4 ");
-  Menu("{F1}0{ENTER}{F2}WE{ENTER}{F9}");
+  Menu("{F1}0{ENTER}{F2}we{ENTER}{F9}");
   EXPECT_EQ(Bytes("STRINF.DT2").size(), 4u * 147);
-  EXPECT_EQ(StoreRecord(4).abbreviation, "WE");
+  EXPECT_EQ(StoreRecord(4).abbreviation, "WE") << "taken in capitals";
   EXPECT_EQ(StoreRecord(4).name, Zeros(25));
   ExpectStoreTableAgreesWithFile(4);
   Menu("{F1}");
