@@ -86,8 +86,15 @@ void ResortStockIndex(Program& p) {
   p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
   CountFreeSlots(p);
   for (int i = 1; i <= p.StockIndexCount; ++i) file.Write(i, ix[i]);
-  // A shorter index must not leave its old last records behind as duplicates.
-  if (p.StockIndexCount < n) file.Truncate(p.StockIndexCount);
+  // A shorter index must not leave its old last records behind as duplicates. Nor may
+  // it end before a master record its entries name: opening the files takes the next
+  // new item's master record from the file's length, and would hand that one out again.
+  // Records kept for that reason are blank.
+  int16_t highest = 0;
+  for (int i = 1; i <= p.StockIndexCount; ++i) highest = std::max(highest, ix[i].masterRecord);
+  int length = std::max<int>(p.StockIndexCount, std::min<int>(n, highest));
+  for (int i = p.StockIndexCount + 1; i <= length; ++i) file.Write(i, StockIndexEntry{});
+  if (length < n) file.Truncate(length);
 }
 
 void WriteIndexEntry(Program& p, int position) { p.files.stockIndex.Write(position, p.StockIndex[position]); }

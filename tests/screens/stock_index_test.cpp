@@ -105,9 +105,57 @@ TEST_F(StockIndexTest, ResortDropsBlankEntriesAndMovesTheRestUp) {
   Start();
   ResortStockIndex(p());
   using V = std::vector<std::pair<std::string, int>>;
-  EXPECT_EQ(IndexFile(), (V{{"A1", 2}, {"B1", 1}, {"C1", 4}}));
+  // Record 4 stays, blank: C1 is master record 4.
+  EXPECT_EQ(IndexFile(), (V{{"A1", 2}, {"B1", 1}, {"C1", 4}, {std::string(14, '\0'), 0}}));
   EXPECT_EQ(p().StockIndexCount, 3);
   EXPECT_EQ(Find("C1"), 3) << "memory position is the file record";
+}
+
+// Opening the files takes the next new item's master record from the length of
+// st-1.DT1, so the re-sort never shortens it below a master record an entry names: the
+// records after the sorted entries are then written blank, not left as stale copies.
+TEST_F(StockIndexTest, ResortNeverShortensTheIndexBelowAMasterRecordInUse) {
+  using V = std::vector<std::pair<std::string, int>>;
+  const std::string blank(14, '\0');
+  struct Case {
+    std::vector<uint8_t> file;
+    V sorted;  // st-1.DT1 after the re-sort
+    int16_t nextAfterReopening;
+  };
+  auto entries = [](const V& v) {
+    std::vector<uint8_t> bytes;
+    for (const auto& [number, m] : v) {
+      StockIndexEntry e;
+      if (m != 0) e.stockNumber = FieldText(number, 14);
+      e.masterRecord = static_cast<int16_t>(m);
+      auto b = Encoded(e);
+      bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+  };
+  auto partial = entries({{"A1", 1}});
+  partial.resize(27);  // half a second record: counted, a blank entry
+  const Case cases[] = {
+      {entries({{"B1", 1}, {"A1", 2}, {"", 0}, {"C1", 4}}), {{"A1", 2}, {"B1", 1}, {"C1", 4}, {blank, 0}}, 5},
+      {entries({{"", 0}, {"", 0}, {"C1", 3}, {"A1", 1}}), {{"A1", 1}, {"C1", 3}, {blank, 0}}, 4},
+      // shortened where no entry names a later record
+      {entries({{"B1", 1}, {"A1", 2}, {"", 0}}), {{"A1", 2}, {"B1", 1}}, 3},
+      {partial, {{"A1", 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("st-1.DT1"), c.file);
+    program = std::make_unique<Program>(con, printer, platform, dir.path());
+    Start();
+    ResortStockIndex(p());
+    EXPECT_EQ(IndexFile(), c.sorted) << c.sorted[0].first;
+
+    // The next run, or the reopening after a movement close-out.
+    program = std::make_unique<Program>(con, printer, platform, dir.path());
+    Start();
+    EXPECT_EQ(p().NextMasterRecord, c.nextAfterReopening) << c.sorted[0].first;
+    for (int i = 1; i <= p().StockIndexCount; ++i)
+      EXPECT_NE(p().StockIndex[i].masterRecord, NewItemMasterRecord(p())) << "taken by entry " << i;
+  }
 }
 
 TEST_F(StockIndexTest, ResortOfAnEmptyFileLeavesAnEmptyIndex) {
