@@ -20,9 +20,6 @@ inline constexpr std::string_view Dollars5 = "$#####.##";
 // The 13-character string field.
 inline constexpr std::string_view String13 = "\\           \\";
 }  // namespace tmpl
-inline constexpr std::array<std::string_view, 8> NumericTemplates = {
-    tmpl::Money,  tmpl::Money6, tmpl::Dollars, tmpl::Whole4,
-    tmpl::Whole5, tmpl::Ratio,  tmpl::Money5,  tmpl::Dollars5};
 
 // Free format: a sign position ("-" or a space) and the digits. No trailing space: the
 // print item adds it.
