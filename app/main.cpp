@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "app/startup.h"
 #include "core/platform_posix.h"
 #include "core/terminal_curses.h"
-#include "st/startup.h"
 
 int main() {
   std::string error;

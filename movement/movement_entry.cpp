@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/numfmt.h"
-#include "movement/movement_posting.h"
 #include "st/stock_index.h"
 
 namespace {
@@ -82,10 +81,8 @@ StockNumberChoice EnterStockNumber(Program& p) {
     ClearMessageArea(p);
     con.At(20, 1).Text("Stock Number Not Found").LineEnd();
     con.Text("<ENTER> To Continue On").LineEnd();
-    if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M") {
-      CloseOutMovements(p);
+    if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M")
       return StockNumberChoice::Menu;
-    }
   }
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   con.At(7, 21).Text(p.CurrentMaster.stockNumber).LineEnd();

@@ -14,7 +14,7 @@ void AskForFunctionKey(Program& p);
 
 enum class StockNumberChoice { Found, Menu };
 // Asks until a stock number is found (then the quantity, once), or until the user
-// answers M after an unknown one; the close-out has run then.
+// answers M after an unknown one (the caller then closes out and leaves).
 StockNumberChoice EnterStockNumber(Program& p);
 void EnterQuantity(Program& p);
 void EnterFromLocation(Program& p);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "movement/movement_entry.h"
-#include "st/startup.h"
+#include "st/data_files.h"
 #include "st/stock_index.h"
 
 namespace {

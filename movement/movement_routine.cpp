@@ -4,8 +4,7 @@
 
 #include "movement/movement_entry.h"
 #include "movement/movement_posting.h"
-#include "st/main_menu.h"
-#include "st/screens.h"
+#include "st/function_keys.h"
 
 namespace {
 
@@ -38,6 +37,13 @@ struct FormKey {
   bool (*action)(Program&);
 };
 
+// The M answer to an unknown stock number leaves the routine, closing out as F10 does.
+bool LeaveOnMenuAnswer(Program& p) {
+  if (EnterStockNumber(p) != StockNumberChoice::Menu) return false;
+  CloseOutMovements(p);
+  return true;
+}
+
 template <void (*Step)(Program&)>
 bool Then(Program& p) {
   Step(p);
@@ -47,7 +53,7 @@ bool Then(Program& p) {
 const std::array<FormKey, 9> FormKeys = {{
     {59, {5, 3, "F1-"}, Then<EnterFromLocation>},
     {60, {5, 22, "F2-"}, Then<EnterToLocation>},
-    {61, {7, 3, "F3-"}, [](Program& p) { return EnterStockNumber(p) == StockNumberChoice::Menu; }},
+    {61, {7, 3, "F3-"}, LeaveOnMenuAnswer},
     {62, {3, 58, "F4-"}, Then<EnterInvoiceDate>},
     {63, {10, 5, "F5-"}, Then<EnterQuantity>},
     {64, {7, 58, "F6-"}, Then<EnterInvoiceNumber>},
@@ -83,7 +89,7 @@ void DrawMovementScreen(Program& p) {
 
 void MovementRoutine(Program& p) {
   DrawMovementScreen(p);
-  if (EnterStockNumber(p) == StockNumberChoice::Menu) return;
+  if (LeaveOnMenuAnswer(p)) return;
   EnterFromLocation(p);
   EnterToLocation(p);
   EnterInvoiceNumber(p);

@@ -1,7 +1,9 @@
-// The stock movement form and its function-key loop (MovementRoutine, st/screens.h).
+// What the stock movement room offers the menus: the movement form and its function-key
+// loop, which closes out the movement log when it is left.
 #pragma once
 
 #include "st/program.h"
 
+void MovementRoutine(Program& p);
 // Draws the form once on entry and sets the date to today as MM-DD-YY.
 void DrawMovementScreen(Program& p);

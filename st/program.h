@@ -98,8 +98,3 @@ struct Program {
 
   MovementEntry Movement;
 };
-
-// Runs `first` and every screen it hands over to, until one hands over to Exit.
-void RunScreens(Program& p, ScreenId first);
-// One screen: runs it and returns the screen it hands over to.
-ScreenId RunScreen(Program& p, ScreenId id);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/numfmt.h"
-#include "st/main_menu.h"
+#include "st/function_keys.h"
 #include "st/stock_changes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "st/main_menu.h"
+#include "st/function_keys.h"
 #include "st/program.h"
 #include "st/stock_index.h"
 

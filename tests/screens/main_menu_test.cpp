@@ -1,7 +1,8 @@
-#include "st/main_menu.h"
+#include "app/main_menu.h"
 
 #include <gtest/gtest.h>
 
+#include "st/function_keys.h"
 #include "support/harness.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "movement/movement_posting.h"
+#include "movement/movement_routine.h"
 #include "st/screens.h"
 #include "st/stock_index.h"
 #include "support/harness.h"

@@ -1,7 +1,8 @@
-#include "st/startup.h"
+#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
+#include "st/data_files.h"
 #include "st/stock_index.h"
 #include "support/harness.h"
 

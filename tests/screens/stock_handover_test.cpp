@@ -6,8 +6,10 @@
 #include <map>
 #include <set>
 
+#include "app/dispatcher.h"
+#include "app/startup.h"
+#include "st/data_files.h"
 #include "st/screens.h"
-#include "st/startup.h"
 #include "support/harness.h"
 
 namespace {

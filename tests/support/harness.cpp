@@ -9,7 +9,9 @@
 #include <map>
 #include <sstream>
 
-#include "st/startup.h"
+#include "app/dispatcher.h"
+#include "app/startup.h"
+#include "st/data_files.h"
 
 std::deque<std::string> ParseKeys(const std::string& script) {
   static const std::map<std::string, std::string> named = [] {

@@ -12,8 +12,3 @@ int RunInventory(Terminal& terminal, Platform& platform, const std::string& data
 int RunInventory(Program& p);
 
 void TitleScreen(Program& p);
-// Opens the seven data files (creating missing ones) and derives the record counts.
-void OpenDataFiles(Program& p);
-void CloseDataFiles(Program& p);
-// Fills StockIndex and StoreTable from their files and counts the free slots.
-void LoadTables(Program& p);

@@ -1,5 +1,4 @@
 #include "st/program.h"
-#include "st/screens.h"
 
 DataFiles::DataFiles(const std::string& dir)
     : stockIndex(dir, "st-1.DT1", StockIndexEntry::Length),
@@ -17,19 +16,3 @@ std::array<DataFile*, 7> DataFiles::all() {
 
 Program::Program(Console& console, Printer& printer_, Platform& platform_, std::string dir)
     : con(console), printer(printer_), platform(platform_), dataDir(std::move(dir)), files(dataDir) {}
-
-ScreenId RunScreen(Program& p, ScreenId id) {
-  switch (id) {
-    case ScreenId::MainMenu: return MainMenu(p);
-    case ScreenId::StockInquiry: return StockInquiry(p);
-    case ScreenId::StockSearch: return StockSearch(p);
-    case ScreenId::NewStockNumber: return NewStockNumber(p);
-    case ScreenId::MoreNewStockNumbers: return MoreNewStockNumbers(p);
-    case ScreenId::Exit: break;
-  }
-  return ScreenId::Exit;
-}
-
-void RunScreens(Program& p, ScreenId first) {
-  for (ScreenId next = first; next != ScreenId::Exit;) next = RunScreen(p, next);
-}

@@ -1,0 +1,42 @@
+#include "st/data_files.h"
+
+#include <algorithm>
+
+#include "st/stock_index.h"
+
+void OpenDataFiles(Program& p) {
+  DataFiles& f = p.files;
+  for (DataFile* file : f.all()) file->Open();
+  p.StockIndexCount = f.stockIndex.Count();
+  if (p.StockIndexCount == 0) {
+    p.StockIndexCount = 1;
+    p.NextMasterRecord = 1;
+  } else {
+    p.NextMasterRecord = static_cast<int16_t>(p.StockIndexCount + 1);
+  }
+  p.StoreCount = std::max<int16_t>(f.storeInfo.Count(), 1);
+  p.MovementCount = f.movementLog.Count();
+  p.CategoryCount = std::max<int16_t>(f.categoryCodes.Count(), 1);
+  p.ManufacturerCount = std::max<int16_t>(f.manufacturerCodes.Count(), 1);
+  // Reopening keeps the tables, whose entries may now be fewer than the counts (an index
+  // re-sorted from an empty file, a store file emptied by the editor): the entries
+  // counted but not loaded are blank ones, as a load would give them.
+  if (p.StockIndex.size() < static_cast<size_t>(p.NextMasterRecord) + 1)
+    p.StockIndex.resize(static_cast<size_t>(p.NextMasterRecord) + 1);
+  if (p.StoreTable.size() < static_cast<size_t>(p.StoreCount) + 1)
+    p.StoreTable.resize(static_cast<size_t>(p.StoreCount) + 1);
+}
+
+void CloseDataFiles(Program& p) {
+  for (DataFile* file : p.files.all()) file->Close();
+}
+
+void LoadTables(Program& p) {
+  // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
+  p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
+                      StockIndexEntry{});
+  for (int k = 1; k <= p.StockIndexCount; ++k) p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
+  CountFreeSlots(p);
+  p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
+  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
+}

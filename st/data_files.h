@@ -1,0 +1,11 @@
+// Opening the seven data files and loading the tables from them, as start-up does and
+// as the movement close-out does again after it has closed every file.
+#pragma once
+
+#include "st/program.h"
+
+// Opens the seven data files (creating missing ones) and derives the record counts.
+void OpenDataFiles(Program& p);
+void CloseDataFiles(Program& p);
+// Fills StockIndex and StoreTable from their files and counts the free slots.
+void LoadTables(Program& p);
