@@ -5,6 +5,7 @@
 #include <array>
 
 #include "eom/report_framework.h"
+#include "eom/reports.h"
 #include "st/function_keys.h"
 
 namespace {
@@ -22,13 +23,13 @@ struct MenuKey {
 };
 
 const std::array<MenuKey, 10> MenuKeys = {{
-    {59, 4, 12, "Print EOM Count Sheets", nullptr},
-    {60, 4, 47, "EOMMerge Store Count", nullptr},
-    {61, 7, 16, "Print EOM Summary", nullptr},
+    {59, 4, 12, "Print EOM Count Sheets", PrintCountSheets},
+    {60, 4, 47, "EOMMerge Store Count", MergeStoreCounts},
+    {61, 7, 16, "Print EOM Summary", PrintEomSummary},
     {62, 7, 47, "EOM Reset (Zero Out)", nullptr},
-    {63, 10, 5, "Print Summary by Group CATCD", nullptr},
+    {63, 10, 5, "Print Summary by Group CATCD", PrintGroupSummary},
     {64, 10, 47, "Address Envelopes", nullptr},
-    {65, 13, 10, "Print Mid-Month Summary", nullptr},
+    {65, 13, 10, "Print Mid-Month Summary", PrintMidMonthSummary},
     {66, 13, 47, "Print Movement Invoice Summary", nullptr},
     {67, 16, 24, "Invoicing", nullptr},
     {68, 16, 47, "Menu", nullptr, true},
