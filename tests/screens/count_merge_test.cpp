@@ -165,3 +165,25 @@ TEST_F(CountMergeTest, MenuOrderIsSortedOncePerVisit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stores from line 16 on have no store records: nothing is listed, merged or written.
+class HighStoreLineTest : public EomTest {};
+
+TEST_F(HighStoreLineTest, LinesFrom16OnListAndMergeNothing) {
+  Stores(16);
+  fixture.Item(1, "A1", "Apple", "A");
+  for (int line = 1; line <= 15; ++line) fixture.Line(1, line, {.price = 1, .begin = 2});
+  Start();
+  const auto before = Bytes("STORE-3.DT1");
+  Menu("{F1}16{ENTER}99{ENTER}{ENTER}");
+  const std::string sheet = Printed();
+  EXPECT_NE(sheet.find("Store 16"), std::string::npos);
+  EXPECT_EQ(sheet.find("GROUP"), std::string::npos) << "heading only";
+  EXPECT_TRUE(Menu("{F2}16{ENTER}{F10}")) << "the merge has no item to ask about";
+  EXPECT_EQ(Bytes("STORE-3.DT1"), before);
+  EXPECT_EQ(p().MergeResume.position, 0);
+}
+
+}  // namespace
