@@ -5,7 +5,8 @@ DATA ?= data
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
+  fonts-dejavu-core poppler-utils
 
 .PHONY: all deps build run test test-asan clean
 
