@@ -67,9 +67,13 @@ void Printer::WriteToFile(std::string_view bytes) {
 }
 
 void Printer::BeginJob(std::string name) {
-  if (jobDepth_++ > 0) return;
+  if (jobDepth_ > 0) {
+    ++jobDepth_;
+    return;
+  }
   // What was printed before the job is not part of it.
   Send("", true);
+  jobDepth_ = 1;
   jobName_ = std::move(name);
   jobBytes_.clear();
 }

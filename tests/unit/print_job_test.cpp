@@ -211,15 +211,16 @@ TEST_F(PrintJobTest, ACommandReceivesExactlyTheJobsBytes) {
   FakeLp lp(bin, "echo \"$@\" > '" + bin.File("args") + "'; cat > '" + bin.File("job") +
                      "'; echo 'request id is shop-1 (1 file(s))'");
   UseSink(std::make_unique<CommandSink>("lp -d shop"));
-  printer.Text("before the job").LineEnd();
+  printer.Text("before the job");  // no line end yet: still not part of the job
   {
     PrintJob job(printer, "invoices");
     PrintSampleJob(printer);
     EXPECT_FALSE(FileExists(bin.File("job"))) << "the command runs when the job ends";
   }
-  EXPECT_EQ(FileText(bin.File("job")), SampleStream());
+  // The job's first step is to column 5 from column 15: a new line, as on paper.
+  EXPECT_EQ(FileText(bin.File("job")), "\r\n" + SampleStream());
   EXPECT_EQ(FileText(bin.File("args")), "-d shop\n");
-  EXPECT_EQ(FileText(dir.File("PRINTER.TXT")), "before the job\r\n") << "outside a job: the printer file";
+  EXPECT_EQ(FileText(dir.File("PRINTER.TXT")), "before the job") << "outside a job: the printer file";
   EXPECT_TRUE(notices.lines.empty()) << "its output does not reach the screen";
 }
 
