@@ -104,6 +104,8 @@ struct Program {
   // The two notice lines of the title screen, each shown 80 characters wide.
   std::string noticeLine1;
   std::string noticeLine2;
+  // What is wrong in inventory.ini, in one line under the notices; empty when nothing.
+  std::string settingsProblem;
 
   // Tables; entry k is at [k], [0] is unused.
   std::vector<StockIndexEntry> StockIndex;
