@@ -6,6 +6,7 @@
 #include "eom/reports.h"
 
 void PrintCountSheets(Program& p) {
+  PrintJob job(p.printer, "count-sheets");
   Console& con = p.con;
   EnsureCategoryOrder(p);
   ReportContext& r = p.Report;

@@ -32,6 +32,7 @@ bool MatchesKey(const StockIndexEntry& e, const std::string& key) {
 }  // namespace
 
 void PrintGroupSummary(Program& p) {
+  PrintJob job(p.printer, "group-summary");
   Console& con = p.con;
   ShowStoreList(p, true);
   // ENTER (0) goes back to the menu; a line that names no store is asked again.

@@ -8,6 +8,7 @@
 namespace {
 
 void PrintSummary(Program& p, ReportContext::Type type) {
+  PrintJob job(p.printer, type == ReportContext::EomSummary ? "eom-summary" : "mid-month-summary");
   Console& con = p.con;
   const bool endOfMonth = type == ReportContext::EomSummary;
   EnsureCategoryOrder(p);
