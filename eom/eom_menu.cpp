@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "eom/envelopes.h"
+#include "eom/invoicing.h"
+#include "eom/movement_invoices.h"
 #include "eom/report_framework.h"
 #include "st/function_keys.h"
 
@@ -27,10 +30,10 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {61, 7, 16, "Print EOM Summary", nullptr},
     {62, 7, 47, "EOM Reset (Zero Out)", nullptr},
     {63, 10, 5, "Print Summary by Group CATCD", nullptr},
-    {64, 10, 47, "Address Envelopes", nullptr},
+    {64, 10, 47, "Address Envelopes", PrintEnvelopes},
     {65, 13, 10, "Print Mid-Month Summary", nullptr},
-    {66, 13, 47, "Print Movement Invoice Summary", nullptr},
-    {67, 16, 24, "Invoicing", nullptr},
+    {66, 13, 47, "Print Movement Invoice Summary", PrintMovementInvoices},
+    {67, 16, 24, "Invoicing", PrintStoreInvoices},
     {68, 16, 47, "Menu", nullptr, true},
 }};
 
