@@ -131,16 +131,23 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
 
 FaultStorage::FaultStorage(std::string dir) : dir_(std::move(dir)) {
   durableNames_ = Names();
-  for (auto& [name, ino] : durableNames_) ReadWhole(dir_ + "/" + name, durableContent_[ino]);
+  for (auto& [name, id] : durableNames_) ReadWhole(dir_ + "/" + name, durableContent_[id]);
 }
 
-std::map<std::string, ino_t> FaultStorage::Names() const {
-  std::map<std::string, ino_t> names;
+long FaultStorage::IdOf(ino_t ino) {
+  auto [it, added] = ids_.try_emplace(ino, nextId_);
+  if (added) ++nextId_;
+  return it->second;
+}
+
+std::map<std::string, long> FaultStorage::Names() {
+  std::map<std::string, long> names;
   if (DIR* d = ::opendir(dir_.c_str())) {
     while (dirent* e = ::readdir(d)) {
       struct stat st;
       std::string name = e->d_name;
-      if (::lstat((dir_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names[name] = st.st_ino;
+      if (::lstat((dir_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        names[name] = IdOf(st.st_ino);
     }
     ::closedir(d);
   }
@@ -169,11 +176,11 @@ bool FaultStorage::Proceed() {
 }
 
 void FaultStorage::PowerCut() {
-  for (auto& [name, ino] : Names()) ::unlink((dir_ + "/" + name).c_str());
-  for (auto& [name, ino] : durableNames_) {
+  for (auto& [name, id] : Names()) ::unlink((dir_ + "/" + name).c_str());
+  for (auto& [name, id] : durableNames_) {
     int fd = ::open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) continue;
-    const std::vector<unsigned char>& bytes = durableContent_[ino];
+    const std::vector<unsigned char>& bytes = durableContent_[id];
     if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) < 0) {
       // The model's own directory: nothing else to do with a failure here.
     }
@@ -190,8 +197,8 @@ int FaultStorage::Open(const std::string& path, int flags, mode_t mode) {
     return -1;
   }
   int fd = PosixStorage().Open(path, flags, mode);
-  // A new file's synced content is empty, whatever an earlier file of its inode held.
-  if (fd >= 0 && creates && ::fstat(fd, &st) == 0) durableContent_[st.st_ino].clear();
+  // A new file is a new id, whose synced content is empty.
+  if (fd >= 0 && creates && ::fstat(fd, &st) == 0) ids_[st.st_ino] = nextId_++;
   return fd;
 }
 
@@ -217,7 +224,7 @@ int FaultStorage::Sync(int fd) {
   if (!Proceed()) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) return -1;
-  std::vector<unsigned char>& bytes = durableContent_[st.st_ino];
+  std::vector<unsigned char>& bytes = durableContent_[IdOf(st.st_ino)];
   bytes.resize(static_cast<size_t>(st.st_size));
   if (!bytes.empty() && PosixStorage().Read(fd, bytes.data(), bytes.size(), 0) < 0) return -1;
   return 0;

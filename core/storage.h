@@ -94,13 +94,18 @@ class FaultStorage : public Storage {
   // True when this call is to go ahead; otherwise errno is set (or a crash thrown).
   bool Proceed();
   void PowerCut();
-  std::map<std::string, ino_t> Names() const;
+  // Files are known by an id of the model's own: a new file never takes over what an
+  // earlier file of the same inode number had synced.
+  long IdOf(ino_t ino);
+  std::map<std::string, long> Names();
   std::string dir_;
   long calls_ = 0;
   long armedAt_ = 0;
   Fault fault_ = Fault::Crash;
   bool fired_ = false;
   bool dead_ = false;
-  std::map<std::string, ino_t> durableNames_;
-  std::map<ino_t, std::vector<unsigned char>> durableContent_;
+  long nextId_ = 0;
+  std::map<ino_t, long> ids_;
+  std::map<std::string, long> durableNames_;
+  std::map<long, std::vector<unsigned char>> durableContent_;
 };

@@ -123,7 +123,8 @@ void StagedFile::Write(off_t at, const uint8_t* bytes, size_t n) {
     to = std::max(to, last->first + static_cast<off_t>(last->second.size()));
   }
   std::vector<uint8_t> merged(static_cast<size_t>(to - from));
-  for (auto it = first; it != last; ++it) std::copy(it->second.begin(), it->second.end(), merged.begin() + (it->first - from));
+  for (auto it = first; it != last; ++it)
+    std::copy(it->second.begin(), it->second.end(), merged.begin() + (it->first - from));
   std::memcpy(merged.data() + (at - from), bytes, n);
   runs.erase(first, last);
   runs.emplace(from, std::move(merged));
@@ -247,9 +248,10 @@ void Journal::End(bool commit) {
     std::vector<uint8_t> image = Encode();
     std::string pending = dir_ + "/" + PendingName;
     std::string committed = dir_ + "/" + FileName;
-    int fd = s.Open(pending, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
+    int fd = s.Open(pending, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
     if (fd < 0) Fail(PendingName);
-    bool ok = s.Write(fd, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size()) && s.Sync(fd) == 0;
+    bool ok =
+        s.Write(fd, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size()) && s.Sync(fd) == 0;
     int err = errno;
     s.Close(fd);
     errno = err;
@@ -279,7 +281,8 @@ std::string Journal::Recover() {
   }
   s.Close(fd);
 
-  const std::string damaged = std::string("The journal ") + FileName + " is damaged: it was not applied and no file was changed";
+  const std::string damaged =
+      std::string("The journal ") + FileName + " is damaged: it was not applied and no file was changed";
   if (image.size() < HeaderLength || std::memcmp(image.data(), Magic, 8) != 0) throw FatalError(damaged);
   uint32_t body = 0, crc = 0;
   for (int i = 0; i < 4; ++i) {
@@ -324,7 +327,9 @@ std::string Journal::Recover() {
   return "An interrupted " + what + " was completed from the journal";
 }
 
-Transaction::Transaction(Journal& journal, const std::string& what) : journal_(journal) { journal_.Begin(what); }
+Transaction::Transaction(Journal& journal, const std::string& what) : journal_(journal) {
+  journal_.Begin(what);
+}
 
 Transaction::~Transaction() {
   if (!done_) journal_.End(false);

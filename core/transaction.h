@@ -50,9 +50,9 @@
 
 // The staged state of one file inside a transaction.
 struct StagedFile {
-  off_t base = 0;     // the file's length when the transaction first touched it
-  off_t cut = -1;     // the shortest length it was cut to, or -1
-  off_t length = 0;   // its length now
+  off_t base = 0;                              // the file's length when the transaction first touched it
+  off_t cut = -1;                              // the shortest length it was cut to, or -1
+  off_t length = 0;                            // its length now
   std::map<off_t, std::vector<uint8_t>> runs;  // changed bytes, runs that never touch
 
   void Write(off_t at, const uint8_t* bytes, size_t n);
@@ -133,7 +133,8 @@ void StagedFile::Read(off_t at, uint8_t* out, size_t n, ReadFile fromFile) const
     off_t from = std::max(at, it->first);
     off_t to = std::min(end, it->first + static_cast<off_t>(it->second.size()));
     if (from < to)
-      std::copy(it->second.begin() + (from - it->first), it->second.begin() + (to - it->first), out + (from - at));
+      std::copy(it->second.begin() + (from - it->first), it->second.begin() + (to - it->first),
+                out + (from - at));
   }
   if (end > length && length > at) std::fill(out + (length - at), out + n, uint8_t{0});
   if (length <= at) std::fill(out, out + n, uint8_t{0});
