@@ -112,8 +112,7 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
       ssize_t got = storage.Read(fd, text, sizeof text - 1, 0);
       std::string holder = got > 0 ? std::string(text, static_cast<size_t>(got)) : "";
       while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
-      refusal = "the data files here are in use by another copy of inventory" +
-                (holder.empty() ? std::string() : " (" + holder + ")") + "; nothing was changed";
+      refusal = "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
     } else {
       refusal = std::string("cannot lock the data files: ") + std::strerror(err);
     }
@@ -122,7 +121,7 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
   }
   // Who holds it, for the copy that is turned away. Not synced: it only matters while
   // this process lives.
-  std::string holder = "process " + std::to_string(::getpid()) + ", since " + since + "\n";
+  std::string holder = "process " + std::to_string(::getpid()) + " since " + since + "\n";
   if (storage.Truncate(fd, 0) == 0) storage.Write(fd, holder.data(), holder.size(), 0);
   storage_ = &storage;
   fd_ = fd;

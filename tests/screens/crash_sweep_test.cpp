@@ -3,12 +3,15 @@
 // must recover to a state that is whole by the record layouts and that holds either all
 // of the operation or none of it (all of it when the operation said it was done).
 #include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "movement/movement_posting.h"
+#include "app/startup.h"
 #include "st/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
@@ -326,6 +329,55 @@ TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
   }
   EXPECT_EQ(DataFilesOf(dir.path()), before);
   EXPECT_EQ(ReadFileBytes(dir.File(Journal::FileName)), journal) << "the journal is kept for a look";
+}
+
+}  // namespace
+
+namespace {
+
+class RecoveryAtStartTest : public ScreenTest {};
+
+TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
+  fixture.IndexEntry(1, "B200", 2).IndexEntry(2, "A100", 1);
+  {
+    FaultStorage storage(dir.path());
+    Printer other(dir.File("PRINTER.TXT"));
+    Program first(con, other, platform, dir.path(), storage);
+    OpenDataFiles(first);
+    LoadTables(first);
+    storage.Arm(6, FaultStorage::Fault::PowerLoss);  // the first write after the commit
+    EXPECT_THROW(ResortStockIndex(first), SimulatedCrash);
+  }
+  ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed from the journal, press any key", 80));
+  EXPECT_EQ(Attr(21, 1), 0x1F);
+  EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+  EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("A100", 14));
+  EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 2).stockNumber, FieldText("B200", 14));
+}
+
+TEST_F(RecoveryAtStartTest, AnUncommittedJournalIsForgottenSilently) {
+  fixture.IndexEntry(1, "B200", 2).IndexEntry(2, "A100", 1);
+  std::vector<uint8_t> index = Bytes("st-1.DT1");
+  WriteFileBytes(dir.File(Journal::PendingName), Hex("49 4E 56 4A"));  // torn as a crash leaves it
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_FALSE(FileExists(dir.File(Journal::PendingName)));
+  EXPECT_EQ(Row(21), std::string(80, ' '));
+  EXPECT_EQ(Bytes("st-1.DT1"), index);
+}
+
+TEST(WriterLockTest, ASecondHolderIsTurnedAwayWithTheFirstOnesProcessAndTime) {
+  TempDir dir;
+  auto first = std::make_unique<WriterLock>();
+  WriterLock second;
+  std::string refusal;
+  ASSERT_TRUE(first->Take(PosixStorage(), dir.path(), "12-24-2026 00:35", refusal)) << refusal;
+  EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
+  EXPECT_EQ(refusal, "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
+  // Released with its holder: the next run takes it.
+  first.reset();
+  EXPECT_TRUE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:41", refusal)) << refusal;
 }
 
 }  // namespace
