@@ -267,6 +267,7 @@ expect_colour() {
 # The data directory after a first run, as dir_listing shows it.
 FIRST_RUN_FILES="\
 CATCD.DT2 0
+INVENTRY.LCK
 MANCD.DT2 0
 MOVEMENT.DT2 0
 ST-2.DT1 0
@@ -275,14 +276,15 @@ STRINF.DT2 0
 st-1.DT1 0"
 
 # What a directory holds, one entry a line in byte order: "name size" for a file,
-# "name/" for a folder.
+# "name/" for a folder, the bare name for the lock file (it holds the last holder's
+# process number).
 dir_listing() {
   local f
   (
     cd "$1" || exit 1
     for f in * .[!.]*; do
       [ -e "$f" ] || continue
-      if [ -d "$f" ]; then echo "$f/"; else echo "$f $(wc -c <"$f" | tr -d ' ')"; fi
+      if [ -d "$f" ]; then echo "$f/"; elif [ "$f" = INVENTRY.LCK ]; then echo "$f"; else echo "$f $(wc -c <"$f" | tr -d ' ')"; fi
     done | LC_ALL=C sort
   )
 }
