@@ -94,7 +94,7 @@ void PrintMovementInvoices(Program& p) {
     const int line = p.SelectedStoreLines[i];
     p.Report.storeLine = static_cast<int16_t>(line);
     const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
-    DataFile file(p.dataDir, name, MovementRecord::Length);
+    DataFile file(p.journal, name, MovementRecord::Length);
     file.Open();
     if (file.Count() == 0) {
       NoRecords(p, line, name);

@@ -62,8 +62,7 @@ TEST_F(EomMenuTest, LabelsBesideTheBoxes) {
 
 TEST_F(EomMenuTest, KeysWithoutActionAskForEnter) {
   Start();
-  // F4 has no procedure yet; it answers as any other key.
-  for (const std::string key : {"{F4}", "{ENTER}", "x"}) {
+  for (const std::string key : {"{ENTER}", "x"}) {
     EXPECT_FALSE(Menu(key)) << key;
     EXPECT_EQ(Row(20), FieldText("Key Not Active     <ENTER> TO Continue? ", 80)) << key;
     EXPECT_TRUE(ShowsMenu()) << "asked on the menu as it stands: " << key;
