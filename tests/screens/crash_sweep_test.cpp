@@ -3,15 +3,15 @@
 // must recover to a state that is whole by the record layouts and that holds either all
 // of the operation or none of it (all of it when the operation said it was done).
 #include <dirent.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 
-#include "movement/movement_posting.h"
 #include "app/startup.h"
+#include "movement/movement_posting.h"
 #include "st/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
@@ -350,7 +350,7 @@ TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
   }
   ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
   Call("", [&] { RunInventory(p()); });
-  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed from the journal, press any key", 80));
+  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed, press any key", 80));
   EXPECT_EQ(Attr(21, 1), 0x1F);
   EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("A100", 14));
@@ -374,7 +374,8 @@ TEST(WriterLockTest, ASecondHolderIsTurnedAwayWithTheFirstOnesProcessAndTime) {
   std::string refusal;
   ASSERT_TRUE(first->Take(PosixStorage(), dir.path(), "12-24-2026 00:35", refusal)) << refusal;
   EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
-  EXPECT_EQ(refusal, "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
+  EXPECT_EQ(refusal,
+            "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
   // Released with its holder: the next run takes it.
   first.reset();
   EXPECT_TRUE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:41", refusal)) << refusal;
