@@ -324,7 +324,7 @@ std::string Journal::Recover() {
   ResetOnExit reset{*this};
   Apply(order_, !removed_.empty());
   if (s.Unlink(dir_ + "/" + FileName) != 0) Fail(FileName);
-  return "An interrupted " + what + " was completed from the journal";
+  return "An interrupted " + what + " was completed";
 }
 
 Transaction::Transaction(Journal& journal, const std::string& what) : journal_(journal) {

@@ -4,12 +4,17 @@
 # beginning inventories, its month is new and its movement invoice file is gone, CD is
 # as the movement left it, and the backup holds the files as they were.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/records.sh"
+
+# A figure of the STORE-3.DT1 record N at byte OFFSET, and setting one.
+figure() { od -An -t d2 -j $((($1 - 1) * 35 + $2)) -N 2 "$DATA/STORE-3.DT1" | tr -d ' '; }
+set_figure() { le16 "$3" | dd of="$DATA/STORE-3.DT1" bs=1 seek=$((($1 - 1) * 35 + $2)) conv=notrunc 2>/dev/null; }
 
 { store_info AB "NORTH STORE"; store_info CD "SOUTH STORE"; } >"$DATA/STRINF.DT2"
 { index_entry A100 1; index_entry B200 2; } >"$DATA/st-1.DT1"
 { master_record A100 "WIDGET, BLUE"; master_record B200 "GADGET"; } >"$DATA/ST-2.DT1"
-{ store_lines A100 18; store_lines B200 20; } >"$DATA/STORE-3.DT1"
+{ store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
+# The counts: A100 18 in both stores, B200 20.
+for r in "1 18" "2 18" "16 20" "17 20"; do set_figure ${r% *} 14 ${r#* }; done
 
 start_inventory
 wait_for_main_menu

@@ -2,7 +2,9 @@
 # the store figures rise at once, and after the close-out both stores' movement invoice
 # files hold the two records in posting order while MOVEMENT.DT2 is empty again.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/records.sh"
+
+# A figure of the STORE-3.DT1 record N at byte OFFSET: 8 units in, 10 units out.
+figure() { od -An -t d2 -j $((($1 - 1) * 35 + $2)) -N 2 "$DATA/STORE-3.DT1" | tr -d ' '; }
 
 { store_info AB "NORTH STORE"; store_info CD "SOUTH STORE"; } >"$DATA/STRINF.DT2"
 { index_entry A100 1; index_entry B200 2; } >"$DATA/st-1.DT1"

@@ -3,39 +3,25 @@
 // must recover to a state that is whole by the record layouts and that holds either all
 // of the operation or none of it (all of it when the operation said it was done).
 #include <dirent.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 
-#include "movement/movement_posting.h"
 #include "app/startup.h"
+#include "movement/movement_posting.h"
 #include "st/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "st/stock_index.h"
 #include "support/harness.h"
+#include "tools/data_check.h"
 
 namespace {
 
-using Files = std::map<std::string, std::vector<uint8_t>>;
-
-// The data files of a directory; a missing file and an empty one are the same (opening
-// creates it).
-Files DataFilesOf(const std::string& dir) {
-  Files files;
-  DIR* d = ::opendir(dir.c_str());
-  while (dirent* e = d ? ::readdir(d) : nullptr) {
-    std::string name = e->d_name;
-    if (name.size() < 4 || name.compare(name.size() - 4, 3, ".DT") != 0) continue;
-    std::vector<uint8_t> bytes = ReadFileBytes(dir + "/" + name);
-    if (!bytes.empty()) files[name] = bytes;
-  }
-  if (d) ::closedir(d);
-  return files;
-}
+using Files = DataFileBytes;
 
 std::string Describe(const Files& files) {
   std::string s;
@@ -79,68 +65,8 @@ void Shop(Fixture& f) {
   f.Put("CATCD.DT2", 1, c);
 }
 
-// What the record layouts promise, whatever was interrupted.
-// An index entry may hold a changed number before the save, as the stock screen writes
-// it at once: `numbersMatch` false leaves that out.
-void ExpectWhole(Files files, bool numbersMatch) {
-  const std::map<std::string, size_t> lengths = {
-      {"st-1.DT1", StockIndexEntry::Length},     {"ST-2.DT1", StockMasterRecord::Length},
-      {"STORE-3.DT1", StoreStockRecord::Length}, {"STRINF.DT2", StoreInfoRecord::Length},
-      {"CATCD.DT2", CategoryCodeRecord::Length}, {"MANCD.DT2", ManufacturerCodeRecord::Length}};
-  for (auto& [name, bytes] : files) {
-    size_t l = lengths.count(name) ? lengths.at(name) : MovementRecord::Length;
-    EXPECT_EQ(bytes.size() % l, 0u) << name << " holds a part record";
-  }
-  auto records = [&](const std::string& name, size_t l) { return files[name].size() / l; };
-  auto get = [&]<class R>(const std::string& name, size_t n, R*) {
-    return R::decode(files[name].data() + (n - 1) * R::Length);
-  };
-
-  size_t masters = records("ST-2.DT1", StockMasterRecord::Length);
-  EXPECT_EQ(records("STORE-3.DT1", StoreStockRecord::Length), masters * 15);
-  std::map<int, int> named;
-  for (size_t i = 1; i <= records("st-1.DT1", StockIndexEntry::Length); ++i) {
-    auto e = get("st-1.DT1", i, static_cast<StockIndexEntry*>(nullptr));
-    if (e.masterRecord == 0) continue;
-    ASSERT_GE(e.masterRecord, 1);
-    ASSERT_LE(static_cast<size_t>(e.masterRecord), masters)
-        << "index entry " << i << " names no master record";
-    auto m = get("ST-2.DT1", static_cast<size_t>(e.masterRecord), static_cast<StockMasterRecord*>(nullptr));
-    if (numbersMatch) {
-      EXPECT_EQ(m.stockNumber, e.stockNumber) << "index entry " << i;
-    }
-    EXPECT_EQ(++named[e.masterRecord], 1) << "master " << e.masterRecord << " named twice";
-  }
-  EXPECT_EQ(named.size(), masters) << "a master record no index entry names";
-
-  // Units in and out of each store against the movements held for it, each side once.
-  std::map<std::string, long> in, out;
-  for (size_t m = 1; m <= masters; ++m) {
-    auto master = get("ST-2.DT1", m, static_cast<StockMasterRecord*>(nullptr));
-    for (int k = 1; k <= 2; ++k) {
-      auto s = get("STORE-3.DT1", (m - 1) * 15 + k, static_cast<StoreStockRecord*>(nullptr));
-      if (TrimRight(master.stockNumber) != "0") {
-        EXPECT_EQ(s.stockNumber, master.stockNumber + " ") << m;
-      }
-      std::string store = k == 1 ? "AB" : "CD";
-      in[store] += s.quantityIn;
-      out[store] += s.quantityOut;
-    }
-  }
-  std::map<std::string, long> logged_in, logged_out;
-  auto count = [&](const std::string& name, const std::string* only) {
-    for (size_t i = 1; i <= records(name, MovementRecord::Length); ++i) {
-      auto r = get(name, i, static_cast<MovementRecord*>(nullptr));
-      if (!only || r.toLocation == *only) logged_in[r.toLocation] += r.quantity;
-      if (!only || r.fromLocation == *only) logged_out[r.fromLocation] += r.quantity;
-    }
-  };
-  count("MOVEMENT.DT2", nullptr);
-  for (std::string store : {"AB", "CD"}) count(store + "MVMNT.DT2", &store);
-  for (std::string store : {"AB", "CD"}) {
-    EXPECT_EQ(in[store], logged_in[store]) << store << " units in";
-    EXPECT_EQ(out[store], logged_out[store]) << store << " units out";
-  }
+void ExpectWhole(const Files& files, bool numbersMatch) {
+  for (const std::string& fault : CheckDataFiles(files, numbersMatch)) ADD_FAILURE() << fault;
 }
 
 struct Operation {
@@ -198,7 +124,7 @@ class CrashSweep : public ::testing::Test {
       ADD_FAILURE() << "the next start failed: " << e.what();
     }
     CloseDataFiles(next);
-    result.files = DataFilesOf(dir.path());
+    result.files = ReadDataFiles(dir.path());
     EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
     EXPECT_FALSE(FileExists(dir.File(Journal::PendingName)));
     return result;
@@ -304,7 +230,7 @@ TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
   TempDir dir;
   Fixture fixture(dir.path());
   Shop(fixture);
-  Files before = DataFilesOf(dir.path());
+  Files before = ReadDataFiles(dir.path());
   Printer printer(dir.File("PRINTER.TXT"));
   {
     // A journal left committed by a run cut off before it applied it.
@@ -327,7 +253,7 @@ TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
     EXPECT_EQ(std::string(e.what()),
               "The journal INVENTRY.JNL is damaged: it was not applied and no file was changed");
   }
-  EXPECT_EQ(DataFilesOf(dir.path()), before);
+  EXPECT_EQ(ReadDataFiles(dir.path()), before);
   EXPECT_EQ(ReadFileBytes(dir.File(Journal::FileName)), journal) << "the journal is kept for a look";
 }
 
@@ -350,7 +276,7 @@ TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
   }
   ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
   Call("", [&] { RunInventory(p()); });
-  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed from the journal, press any key", 80));
+  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed, press any key", 80));
   EXPECT_EQ(Attr(21, 1), 0x1F);
   EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("A100", 14));
@@ -374,7 +300,8 @@ TEST(WriterLockTest, ASecondHolderIsTurnedAwayWithTheFirstOnesProcessAndTime) {
   std::string refusal;
   ASSERT_TRUE(first->Take(PosixStorage(), dir.path(), "12-24-2026 00:35", refusal)) << refusal;
   EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
-  EXPECT_EQ(refusal, "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
+  EXPECT_EQ(refusal,
+            "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
   // Released with its holder: the next run takes it.
   first.reset();
   EXPECT_TRUE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:41", refusal)) << refusal;
