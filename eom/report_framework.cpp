@@ -53,9 +53,9 @@ void ShowRefusal(Program& p, int row, std::string_view message) {
   con.Beep();
 }
 
-void ClearRefusal(Program& p, int row) {
+void ClearRefusal(Program& p, int row, int background) {
   Console& con = p.con;
-  con.Color(15, 1);
+  con.Color(15, background);
   con.At(row, SelectionColumn).Spaces(80 - SelectionColumn + 1);
 }
 
@@ -72,14 +72,24 @@ std::string NoStoreMessage(const Program& p, int line) {
 
 }  // namespace
 
-StoreSelection SelectStoreLines(Program& p) {
+void ShowStoreList(Program& p, bool headingsOverBothColumns) {
   Console& con = p.con;
   con.Color(15, 1);
   con.Cls();
   con.At(1, 31).Text("Current");
   con.At(2, 5).Text("Company");
   con.At(2, 33).Text("Month");
+  if (headingsOverBothColumns) {
+    con.At(1, 71).Text("Current");
+    con.At(2, 45).Text("Company");
+    con.At(2, 73).Text("Month");
+  }
   ListStoreLines(p);
+}
+
+StoreSelection SelectStoreLines(Program& p) {
+  Console& con = p.con;
+  ShowStoreList(p, false);
   con.At(20, 15).Text("Enter <99> to Start");
   con.At(22, 15).Text("Enter <98> to ABANDON PROCEDURE and Return to MENU");
 
@@ -134,13 +144,16 @@ StoreSelection SelectStoreLines(Program& p) {
 int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, int messageRow) {
   Console& con = p.con;
   const uint8_t attr = con.Attribute();
+  bool refused = false;
   for (;;) {
     int16_t line = 0;
     con.At(row, column).PromptInput(prompt, line);
     if (line >= 0 && line <= p.StoreCount && line <= HighestStoreLine) {
-      ClearRefusal(p, messageRow);
+      if (refused) ClearRefusal(p, messageRow, (attr >> 4) & 0x07);
+      con.Color(attr & 0x0F, (attr >> 4) & 0x07);
       return line;
     }
+    refused = true;
     ShowRefusal(p, messageRow, NoStoreMessage(p, line) + ",  or <ENTER> for the Menu");
     con.Color(attr & 0x0F, (attr >> 4) & 0x07);
     ClearAnswer(con, row, column, prompt);

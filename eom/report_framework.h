@@ -50,14 +50,18 @@ void RestoreIndexOrder(Program& p);
 // at column 1 of rows 4 to 18, lines 16 to 30 at column 41. No line end after the last.
 void ListStoreLines(Program& p);
 
+// On a screen cleared in 15 on 1: "Current", "Company" and "Month" over the left column
+// (over both when asked), then ListStoreLines.
+void ShowStoreList(Program& p, bool headingsOverBothColumns);
+
 // Asks a store line at the cursor until it is 0 (back to the menu) or names a store
 // (1 to StoreCount); other numbers are refused on row `messageRow`.
 int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, int messageRow);
 
 // Shows why an entry was refused on `row` (with a beep), in white on red; the caller asks
-// again. ClearRefusal blanks the row in colour 15 on 1.
+// again. ClearRefusal blanks the row on the screen's background.
 void ShowRefusal(Program& p, int row, std::string_view message);
-void ClearRefusal(Program& p, int row);
+void ClearRefusal(Program& p, int row, int background = 1);
 
 // The printer or the console, as p.Report.output says.
 PrintTarget& ReportTarget(Program& p);
@@ -68,6 +72,12 @@ PrintTarget& ReportTarget(Program& p);
 StoreStockRecord ReadStoreLine(Program& p, int16_t m, int line);
 // The same test as the walks make: the item is carried in the store.
 inline bool Carried(const StoreStockRecord& s) { return s.retailPrice > 0; }
+
+// What the books say is there: beginning + in - out, in full (the sum of three 16-bit
+// figures may not fit 16 bits).
+inline long BookTotal(const StoreStockRecord& s) {
+  return long{s.beginInventory} + long{s.quantityIn} - long{s.quantityOut};
+}
 
 // (retail - cost) / retail * 100, rounded half to even, held wide. A price and cost so
 // absurd that the margin has no 64-bit value still give a number: it is held at

@@ -32,3 +32,18 @@ class EomTest : public ScreenTest {
     return fixture.Get<StoreStockRecord>("STORE-3.DT1", (m - 1) * 15 + line);
   }
 };
+
+// A printed line built from (column, text) pieces, each piece starting at its column.
+inline std::string At(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string line;
+  for (const auto& [column, text] : pieces) {
+    if (line.size() < static_cast<size_t>(column - 1)) line.resize(column - 1, ' ');
+    line += text;
+  }
+  return line;
+}
+inline std::string Lines(std::initializer_list<std::string> lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}

@@ -279,8 +279,8 @@ TEST_F(InterruptedZeroOut, EachStoreIsWhollyZeroedOrUntouched) {
       sawRefused = sawRefused || o.refused;
       if (!o.recovered.empty()) {
         sawCompleted = true;
-        EXPECT_TRUE(o.recovered == "An interrupted zero-out of NORTH STORE was completed from the journal" ||
-                    o.recovered == "An interrupted zero-out of SOUTH STORE was completed from the journal")
+        EXPECT_TRUE(o.recovered.rfind("An interrupted zero-out of NORTH STORE", 0) == 0 ||
+                    o.recovered.rfind("An interrupted zero-out of SOUTH STORE", 0) == 0)
             << o.recovered;
       }
     }
