@@ -1,20 +1,17 @@
 # A month end of store AB: a movement from AB to CD, the movement print-out from the main
-# menu (F6), then the zero-out of AB from the end-of-month menu (F4, F4). The counts are
-# in the files already, as the count merge leaves them. Afterwards AB's counts are its
-# beginning inventories, its month is new and its movement invoice file is gone, CD is
-# as the movement left it, and the backup holds the files as they were.
+# menu (F6), then in the end-of-month menu (F4) the count merge of AB (F2) and its
+# zero-out (F4). Afterwards AB's counts are its beginning inventories, its month is new
+# and its movement invoice file is gone, CD is as the movement left it, and the backup
+# holds the files as they were before the zero-out.
 source "$(dirname "$0")/lib.sh"
 
-# A figure of the STORE-3.DT1 record N at byte OFFSET, and setting one.
+# A figure of the STORE-3.DT1 record N at byte OFFSET.
 figure() { od -An -t d2 -j $((($1 - 1) * 35 + $2)) -N 2 "$DATA/STORE-3.DT1" | tr -d ' '; }
-set_figure() { le16 "$3" | dd of="$DATA/STORE-3.DT1" bs=1 seek=$((($1 - 1) * 35 + $2)) conv=notrunc 2>/dev/null; }
 
 { store_info AB "NORTH STORE"; store_info CD "SOUTH STORE"; } >"$DATA/STRINF.DT2"
 { index_entry A100 1; index_entry B200 2; } >"$DATA/st-1.DT1"
 { master_record A100 "WIDGET, BLUE"; master_record B200 "GADGET"; } >"$DATA/ST-2.DT1"
 { store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
-# The counts: A100 18 in both stores, B200 20.
-for r in "1 18" "2 18" "16 20" "17 20"; do set_figure ${r% *} 14 ${r#* }; done
 
 start_inventory
 wait_for_main_menu
@@ -64,9 +61,23 @@ expect_text 3 4 "AB    CD    1001"
 send Space
 wait_for_main_menu
 
-# The zero-out of AB.
+# AB's counts: 12 of A100 (20 + 0 - 5 on the books: 3 sold), 20 of B200.
 send F4
 wait_for 7 47 "EOM Reset (Zero Out)"
+send F2
+wait_for_text "<ENTER> To GoTo Menu? "
+type_text 1
+send Enter
+wait_for 13 1 "Stock Number  A100"
+type_text 12
+send Enter
+wait_for 13 1 "Stock Number  B200"
+type_text 20
+send Enter
+wait_for 16 47 "Menu"
+expect_eq "A100 in AB sold" 3 "$(figure 1 16)"
+
+# The zero-out of AB.
 send F4
 wait_for 17 10 "Enter Line # of Location for Report? "
 type_text 1
@@ -90,9 +101,10 @@ wait_for 7 47 "EOM Reset (Zero Out)"
 send F10
 wait_for_main_menu
 
-# A100 in AB (record 1): beginning 18 from the count, the month's figures 0; B200 in AB
-# (record 16) likewise from its count of 20; CD (records 2 and 17) as the movement left it.
-for f in "1 6 18" "1 10 0" "1 14 0" "16 6 20" "2 6 20" "2 8 5" "2 14 18"; do
+# A100 in AB (record 1): beginning 12 from the count, the month's figures 0, 3 sold in
+# the year; B200 in AB (record 16) from its count of 20; CD (record 2) as the movement
+# left it.
+for f in "1 6 12" "1 10 0" "1 12 0" "1 14 0" "1 16 0" "1 18 3" "16 6 20" "2 6 20" "2 8 5"; do
   set -- $f
   expect_eq "record $1, offset $2" "$3" "$(figure "$1" "$2")"
 done
@@ -119,8 +131,8 @@ ST-2.DT1 186
 STORE-3.DT1 1050
 STRINF.DT2 294
 st-1.DT1 36" "$(dir_listing "$DATA/backup/$backup")"
-expect_eq "the backup's AB units out" 5 \
-  "$(od -An -t d2 -j 10 -N 2 "$DATA/backup/$backup/STORE-3.DT1" | tr -d ' ')"
+expect_eq "the backup's A100 in AB: out 5, count 12" "5 12" \
+  "$(od -An -t d2 -j 10 -N 6 "$DATA/backup/$backup/STORE-3.DT1" | awk '{ print $1, $3 }')"
 
 send F10
 wait_for_exit
