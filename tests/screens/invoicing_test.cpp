@@ -13,6 +13,8 @@ const std::string Name = FieldText("NORTH STORE", 25);
 
 class InvoicingTest : public EomTest {
  protected:
+  // N01, N02, ...
+  static std::string StockNumber(int m) { return (m < 10 ? "N0" : "N") + std::to_string(m); }
   void SetUp() override {
     StoreInfoRecord s;
     s.abbreviation = "NO";
@@ -27,10 +29,8 @@ class InvoicingTest : public EomTest {
   // `count` items sold `sold` each at `price` in store 1, cost `cost` each.
   void Items(int count, int16_t sold, float price, double cost = 0) {
     for (int m = 1; m <= count; ++m) {
-      char number[8];
-      std::snprintf(number, sizeof number, "N%02d", m);
-      fixture.Item(m, number, "ITEM " + std::string(number), "HW", "", cost)
-          .Line(m, 1, {.price = price, .sold = sold});
+      const std::string number = StockNumber(m);
+      fixture.Item(m, number, "ITEM " + number, "HW", "", cost).Line(m, 1, {.price = price, .sold = sold});
     }
   }
   bool Invoice(const std::string& keys) {
@@ -48,10 +48,9 @@ class InvoicingTest : public EomTest {
            PrintLine({{10, FieldText("SPRINGFIELD", 20)}}) + "\r\n\r\n\r\n\r\n\r\n\r\n";
   }
   static std::string Item(int m, int sold, const std::string& price, const std::string& amount) {
-    char number[8];
-    std::snprintf(number, sizeof number, "N%02d", m);
+    const std::string number = StockNumber(m);
     return PrintLine({{5, " " + std::to_string(sold) + " "},
-                      {14, FieldText(number, 14) + FieldText("ITEM " + std::string(number), 29)},
+                      {14, FieldText(number, 14) + FieldText("ITEM " + number, 29)},
                       {62, price},
                       {73, amount}});
   }
