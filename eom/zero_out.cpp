@@ -115,6 +115,9 @@ void ZeroOutStore(Program& p, int line, const std::string& backupFolder) {
   DataFile::Remove(p.journal, StoreMovementFileName(store.abbreviation), true);
   zeroOut.Commit();
   p.StoreTable[line] = store;
+  // A merge of this store stopped part-way belongs to the month just closed: going on
+  // with it would put last month's counts into the new one.
+  if (p.MergeResume.position != 0 && p.MergeResume.storeLine == line) p.MergeResume = {};
 }
 
 }  // namespace

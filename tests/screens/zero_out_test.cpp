@@ -77,7 +77,9 @@ TEST_F(ZeroOutTest, CountsBecomeBeginningInventoriesAndTheMonthIsAsked) {
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).beginInventory, 10)
       << "nothing written before the month";
 
+  p().MergeResume = {2, 1, "HW", FieldText("B200", 14)};  // a merge of this store stopped at B200
   EXPECT_TRUE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MARCH{ENTER}"));
+  EXPECT_EQ(p().MergeResume.position, 0) << "the stopped merge of the closed month does not go on";
   Fixture::Figures expected{.price = 9.95f, .begin = 7, .ytd = 20};
   StoreStockRecord worked = fixture.Get<StoreStockRecord>("STORE-3.DT1", 1);
   StoreStockRecord want = worked;
