@@ -119,16 +119,21 @@ static off_t RecordOffset(long n, size_t length, const std::string& name) {
   return static_cast<off_t>(n - 1) * static_cast<off_t>(length);
 }
 
-void DataFile::ReadBytes(long n, uint8_t* out) const {
+void DataFile::ReadBytes(long n, uint8_t* out) const { ReadBytes(n, 1, out); }
+
+void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
   CheckOpen();
-  off_t at = RecordOffset(n, length_, name_);
+  if (count < 1) return;
+  off_t at = RecordOffset(first, length_, name_);
+  RecordOffset(first + count - 1, length_, name_);
+  size_t n = length_ * static_cast<size_t>(count);
   if (StagedFile* staged = journal_ ? journal_->Staged(name_) : nullptr) {
-    staged->Read(at, out, length_, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
+    staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
     return;
   }
   // Beyond the end the rest stays zero bytes.
-  std::memset(out, 0, length_);
-  ReadFile(at, out, length_);
+  std::memset(out, 0, n);
+  ReadFile(at, out, n);
 }
 
 template <class Change>

@@ -44,6 +44,8 @@ class DataFile {
 
   // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
   void ReadBytes(long n, uint8_t* out) const;
+  // Records first to first + count - 1 in one call (a close-out reads the whole log).
+  void ReadBytes(long first, long count, uint8_t* out) const;
   void WriteBytes(long n, const uint8_t* bytes);
 
   template <class R>
