@@ -33,8 +33,18 @@
 //     t.Commit();                 // only now may the screen say it is done
 //   }
 //
-// Files other than the seven of Program take the journal too:
+// A count merge is one transaction around the whole loop (one journal, one sync per
+// file), not one per counted item:
+//
+//   Transaction merge(p.journal, "store count merge");
+//   for (each counted item) p.files.storeStock.Write(n, merged);
+//   merge.Commit();
+//
+// Files other than the seven of Program take the journal too, so that their writes and
+// deletions are part of the transaction:
 //   DataFile f(p.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
+// DataFile(dir, name, length) and DataFile::Remove(dir, ...) bypass the journal: they are
+// for tools and test fixtures only.
 #pragma once
 
 #include <sys/types.h>
