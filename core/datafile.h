@@ -86,8 +86,12 @@ class DataFile {
   // The transaction's state of this file, staging it first; opens one when none is.
   template <class Change>
   void Stage(const char* what, Change change);
+  // The open transaction's state of this file, or null when it has none.
+  StagedFile* Staged() const;
   Storage* storage_;
   Journal* journal_ = nullptr;
+  mutable StagedFile* staged_ = nullptr;
+  mutable unsigned long stagedGeneration_ = 0;
   std::string dir_;
   std::string name_;
   size_t length_;

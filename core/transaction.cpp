@@ -171,11 +171,13 @@ StagedFile& Journal::Stage(const std::string& name, off_t length) {
 }
 
 void Journal::StageRemove(const std::string& name) {
+  ++generation_;
   if (files_.erase(name)) order_.erase(std::find(order_.begin(), order_.end(), name));
   if (std::find(removed_.begin(), removed_.end(), name) == removed_.end()) removed_.push_back(name);
 }
 
 Journal::ResetOnExit::~ResetOnExit() {
+  ++j.generation_;
   j.files_.clear();
   j.order_.clear();
   j.removed_.clear();

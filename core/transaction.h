@@ -91,6 +91,9 @@ class Journal {
 
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
+  // Changes whenever a staged file's state may have moved or gone, so that a DataFile
+  // may keep the pointer Staged gave it until then (a close-out stages 60,000 appends).
+  unsigned long Generation() const { return generation_; }
   StagedFile* Staged(const std::string& name);
   // Starts staging a file whose length is now `length`.
   StagedFile& Stage(const std::string& name, off_t length);
@@ -111,6 +114,7 @@ class Journal {
   Storage& storage_;
   std::string dir_;
   int depth_ = 0;
+  unsigned long generation_ = 0;
   std::string what_;
   std::map<std::string, StagedFile> files_;
   std::vector<std::string> order_;    // staged files in the order first touched
