@@ -5,9 +5,9 @@ DATA ?= data
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux strace
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-asan crash-sweep clean
 
 all: build
 
@@ -34,6 +34,11 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The real binary cut short at every data write point of each writing operation (strace
+# fault injection); minutes, so not part of `make test`.
+crash-sweep: build
+	JOBS=$(JOBS) ./tools/crash-sweep $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

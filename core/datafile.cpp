@@ -67,6 +67,7 @@ void DataFile::Fail(int err) const { throw FatalError(FailureText(err) + " in " 
 
 void DataFile::Open() {
   if (fd_ >= 0) return;
+  staged_ = nullptr;
   name_ = ResolveFileName(dir_, name_);
   // O_NOFOLLOW-free on purpose: a data directory may link its files elsewhere. A
   // directory in the file's place fails here (EISDIR) rather than later.
@@ -91,13 +92,22 @@ void DataFile::Close() {
   if (storage_->Close(fd) != 0) Fail(errno);
 }
 
+StagedFile* DataFile::Staged() const {
+  if (!journal_ || !journal_->Active()) return nullptr;
+  if (!staged_ || stagedGeneration_ != journal_->Generation()) {
+    staged_ = journal_->Staged(name_);
+    stagedGeneration_ = journal_->Generation();
+  }
+  return staged_;
+}
+
 void DataFile::CheckOpen() const {
   if (fd_ < 0) throw FatalError("File not open: " + name_);
 }
 
 off_t DataFile::FileLength() const {
   CheckOpen();
-  if (StagedFile* staged = journal_ ? journal_->Staged(name_) : nullptr) return staged->length;
+  if (StagedFile* staged = Staged()) return staged->length;
   off_t bytes = 0;
   bool regular = true;
   if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
@@ -119,16 +129,21 @@ static off_t RecordOffset(long n, size_t length, const std::string& name) {
   return static_cast<off_t>(n - 1) * static_cast<off_t>(length);
 }
 
-void DataFile::ReadBytes(long n, uint8_t* out) const {
+void DataFile::ReadBytes(long n, uint8_t* out) const { ReadBytes(n, 1, out); }
+
+void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
   CheckOpen();
-  off_t at = RecordOffset(n, length_, name_);
-  if (StagedFile* staged = journal_ ? journal_->Staged(name_) : nullptr) {
-    staged->Read(at, out, length_, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
+  if (count < 1) return;
+  off_t at = RecordOffset(first, length_, name_);
+  RecordOffset(first + count - 1, length_, name_);
+  size_t n = length_ * static_cast<size_t>(count);
+  if (StagedFile* staged = Staged()) {
+    staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
     return;
   }
   // Beyond the end the rest stays zero bytes.
-  std::memset(out, 0, length_);
-  ReadFile(at, out, length_);
+  std::memset(out, 0, n);
+  ReadFile(at, out, n);
 }
 
 template <class Change>
@@ -139,12 +154,14 @@ void DataFile::Stage(const char* what, Change change) {
     own.Commit();
     return;
   }
-  StagedFile* staged = journal_->Staged(name_);
+  StagedFile* staged = Staged();
   if (!staged) {
     off_t bytes = 0;
     bool regular = true;
     if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
     staged = &journal_->Stage(name_, bytes);
+    staged_ = staged;
+    stagedGeneration_ = journal_->Generation();
   }
   change(*staged);
 }

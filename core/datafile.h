@@ -44,6 +44,8 @@ class DataFile {
 
   // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
   void ReadBytes(long n, uint8_t* out) const;
+  // Records first to first + count - 1 in one call (a close-out reads the whole log).
+  void ReadBytes(long first, long count, uint8_t* out) const;
   void WriteBytes(long n, const uint8_t* bytes);
 
   template <class R>
@@ -84,8 +86,12 @@ class DataFile {
   // The transaction's state of this file, staging it first; opens one when none is.
   template <class Change>
   void Stage(const char* what, Change change);
+  // The open transaction's state of this file, or null when it has none.
+  StagedFile* Staged() const;
   Storage* storage_;
   Journal* journal_ = nullptr;
+  mutable StagedFile* staged_ = nullptr;
+  mutable unsigned long stagedGeneration_ = 0;
   std::string dir_;
   std::string name_;
   size_t length_;

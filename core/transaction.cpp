@@ -32,19 +32,28 @@ namespace {
 constexpr char Magic[8] = {'I', 'N', 'V', 'J', 'N', 'L', '0', '1'};
 constexpr size_t HeaderLength = 16;
 
-const std::array<uint32_t, 256> CrcTable = [] {
-  std::array<uint32_t, 256> t{};
+// CRC-32 (the zlib one), eight bytes a step: a close-out's journal runs to megabytes.
+const std::array<std::array<uint32_t, 256>, 8> CrcTables = [] {
+  std::array<std::array<uint32_t, 256>, 8> t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
+    t[0][i] = c;
   }
+  for (uint32_t i = 0; i < 256; ++i)
+    for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }();
 
 uint32_t Crc32(const uint8_t* p, size_t n) {
+  const auto& t = CrcTables;
   uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = CrcTable[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  for (; n >= 8; p += 8, n -= 8) {
+    uint32_t lo = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+        t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; ++p, --n) c = t[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -162,11 +171,13 @@ StagedFile& Journal::Stage(const std::string& name, off_t length) {
 }
 
 void Journal::StageRemove(const std::string& name) {
+  ++generation_;
   if (files_.erase(name)) order_.erase(std::find(order_.begin(), order_.end(), name));
   if (std::find(removed_.begin(), removed_.end(), name) == removed_.end()) removed_.push_back(name);
 }
 
 Journal::ResetOnExit::~ResetOnExit() {
+  ++j.generation_;
   j.files_.clear();
   j.order_.clear();
   j.removed_.clear();
@@ -180,7 +191,15 @@ void Journal::Begin(const std::string& what) {
 void Journal::Fail(const std::string& name) const { throw FatalError(FailureText(errno) + " in " + name); }
 
 std::vector<uint8_t> Journal::Encode() const {
-  std::vector<uint8_t> b(HeaderLength);
+  size_t size = HeaderLength + 64 + what_.size();
+  for (auto& [name, f] : files_) {
+    size += 32 + name.size();
+    for (auto& [at, bytes] : f.runs) size += 12 + bytes.size();
+  }
+  for (const std::string& name : removed_) size += 2 + name.size();
+  std::vector<uint8_t> b;
+  b.reserve(size);
+  b.resize(HeaderLength);
   Out o{b};
   o.text(what_);
   o.u(order_.size(), 4);

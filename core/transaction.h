@@ -33,8 +33,18 @@
 //     t.Commit();                 // only now may the screen say it is done
 //   }
 //
-// Files other than the seven of Program take the journal too:
+// A count merge is one transaction around the whole loop (one journal, one sync per
+// file), not one per counted item:
+//
+//   Transaction merge(p.journal, "store count merge");
+//   for (each counted item) p.files.storeStock.Write(n, merged);
+//   merge.Commit();
+//
+// Files other than the seven of Program take the journal too, so that their writes and
+// deletions are part of the transaction:
 //   DataFile f(p.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
+// DataFile(dir, name, length) and DataFile::Remove(dir, ...) bypass the journal: they are
+// for tools and test fixtures only.
 #pragma once
 
 #include <sys/types.h>
@@ -81,6 +91,9 @@ class Journal {
 
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
+  // Changes whenever a staged file's state may have moved or gone, so that a DataFile
+  // may keep the pointer Staged gave it until then (a close-out stages 60,000 appends).
+  unsigned long Generation() const { return generation_; }
   StagedFile* Staged(const std::string& name);
   // Starts staging a file whose length is now `length`.
   StagedFile& Stage(const std::string& name, off_t length);
@@ -101,6 +114,7 @@ class Journal {
   Storage& storage_;
   std::string dir_;
   int depth_ = 0;
+  unsigned long generation_ = 0;
   std::string what_;
   std::map<std::string, StagedFile> files_;
   std::vector<std::string> order_;    // staged files in the order first touched

@@ -174,8 +174,10 @@ void CloseOutMovements(Program& p) {
   DataFile& log = p.files.movementLog;
   log.Open();
   int n = log.Count();
+  std::vector<uint8_t> records(static_cast<size_t>(n) * MovementRecord::Length);
+  log.ReadBytes(1, n, records.data());
   for (int i = 1; i <= n; ++i) {
-    auto r = log.Read<MovementRecord>(i);
+    auto r = MovementRecord::decode(records.data() + static_cast<size_t>(i - 1) * MovementRecord::Length);
     for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
       if (auto& f = fileOfLine[FindStoreLine(p, *location)]) f->Append(r);
     }

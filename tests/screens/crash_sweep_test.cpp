@@ -212,7 +212,17 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
        },
        SaveStockItem},
       {"delete", [this](Program&) { terminal.Type("D400{ENTER}"); }, DeleteStockNumber},
-      {"code change", [](Program&) {},
+      {"index entry change", nullptr,
+       [](Program& p) {
+         p.StockIndex[2].categoryCode = "TL";
+         WriteIndexEntry(p, 2);
+       }},
+      {"store location change", nullptr,
+       [](Program& p) {
+         p.StoreTable[2].name = FieldText("SOUTH STORE, NEW SIGN", 25);
+         p.files.storeInfo.Write(2, p.StoreTable[2]);
+       }},
+      {"code change", nullptr,
        [](Program& p) {
          CategoryCodeRecord c;
          c.code = "TL";
