@@ -6,9 +6,9 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils strace
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-asan crash-sweep clean
 
 all: build
 
@@ -36,6 +36,11 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The real binary cut short at every data write point of each writing operation (strace
+# fault injection); minutes, so not part of `make test`.
+crash-sweep: build
+	JOBS=$(JOBS) ./tools/crash-sweep $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
