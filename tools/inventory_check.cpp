@@ -1,7 +1,8 @@
 // inventory-check DIR: finishes what a crash left in DIR, as the program's start does,
 // then checks the data files by their record layouts. Exit 0 when whole, 1 with one
-// line per fault, 2 when the directory cannot be recovered.
+// line per fault, 2 when the directory cannot be recovered or is in use.
 #include <cstdio>
+#include <ctime>
 
 #include "core/platform.h"
 #include "core/storage.h"
@@ -11,6 +12,16 @@
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: inventory-check DIR\n");
+    return 2;
+  }
+  // The program's own lock: never recover under a running copy.
+  WriterLock lock;
+  std::string refusal;
+  char since[32];
+  std::time_t now = std::time(nullptr);
+  std::strftime(since, sizeof since, "%m-%d-%Y %H:%M", std::localtime(&now));
+  if (!lock.Take(PosixStorage(), argv[1], since, refusal)) {
+    std::fprintf(stderr, "inventory-check: %s\n", refusal.c_str());
     return 2;
   }
   try {
