@@ -293,7 +293,8 @@ dir_listing() {
 
 le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
 le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
-store_info() { printf '%-2s%-25s%80s%-10s' "$1" "$2" '' MARCH; head -c 30 /dev/zero; }
+# Abbreviation, name, address line 1 (may be left out); month MARCH.
+store_info() { printf '%-2s%-25s%-20s%60s%-10s' "$1" "$2" "${3:-}" '' MARCH; head -c 30 /dev/zero; }
 index_entry() { printf '%-14s' "$1"; le16 "$2"; printf 'HW'; }
 # Number, description; cost 12.50.
 master_record() {
@@ -303,13 +304,14 @@ master_record() {
   head -c 10 /dev/zero
   printf '%18s' ''
 }
-# Fifteen store lines priced $10.00, beginning inventory 20.
+# Fifteen store lines priced $10.00 of stock number $1, beginning inventory 20; units in
+# $2, units out $3 and sold this year $4, 0 where left out.
 store_lines() {
   local k
   for k in $(seq 1 15); do
     head -c 2 /dev/zero
     printf '\x00\x00\x20\x41'
-    le16 20; head -c 12 /dev/zero
+    le16 20; le16 "${2:-0}"; le16 "${3:-0}"; head -c 6 /dev/zero; le16 "${4:-0}"
     printf '%-15s' "$1"
   done
 }
@@ -321,6 +323,17 @@ movement_record() {
   le16 "$6"
   head -c 4 /dev/zero
   printf '%-8s' "$7"
+}
+
+# A figure of the STORE-3.DT1 record N at byte OFFSET.
+figure() { od -An -t d2 -j $((($1 - 1) * 35 + $2)) -N 2 "$DATA/STORE-3.DT1" | tr -d ' '; }
+
+# Two stores, AB (line 1) and CD (line 2), and two items, A100 and B200, priced in both.
+two_stores_two_items() {
+  { store_info AB "NORTH STORE"; store_info CD "SOUTH STORE"; } >"$DATA/STRINF.DT2"
+  { index_entry A100 1; index_entry B200 2; } >"$DATA/st-1.DT1"
+  { master_record A100 "WIDGET, BLUE"; master_record B200 "GADGET"; } >"$DATA/ST-2.DT1"
+  { store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
 }
 
 # ---- a run cut short ----

@@ -3,27 +3,6 @@
 # back to the main menu. Then the store records and PRINTER.TXT hold what was done.
 source "$(dirname "$0")/lib.sh"
 
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-store_info() { printf '%-2s%-25s%-20s%60s%-10s' "$1" "$2" "$3" '' MARCH; head -c 30 /dev/zero; }
-index_entry() { printf '%-14s' "$1"; le16 "$2"; printf 'HW'; }
-# Number, description; cost 12.50, category HW.
-master_record() {
-  printf '%-14s%-35s' "$1" "$2"
-  printf '\x00\x00\x00\x00\x00\x00\x29\x40'
-  printf '%-4s%-4s' ACM HW
-  head -c 10 /dev/zero
-  printf '%18s' ''
-}
-# Fifteen store lines priced $10.00: beginning inventory 20, 3 in, 3 out, 4 sold this year.
-store_lines() {
-  local k
-  for k in $(seq 1 15); do
-    head -c 2 /dev/zero
-    printf '\x00\x00\x20\x41'
-    le16 20; le16 3; le16 3; head -c 6 /dev/zero; le16 4
-    printf '%-15s' "$1"
-  done
-}
 # The figures of STORE-3.DT1 record N: total, count, sold, sold year to date.
 figures() { od -An -t d2 -j $((($1 - 1) * 35 + 12)) -N 8 "$DATA/STORE-3.DT1" | xargs; }
 
@@ -31,7 +10,7 @@ figures() { od -An -t d2 -j $((($1 - 1) * 35 + 12)) -N 8 "$DATA/STORE-3.DT1" | x
 printf '%-2s%-25s' HW HARDWARE >"$DATA/CATCD.DT2"
 { index_entry B200 2; index_entry A100 1; } >"$DATA/st-1.DT1"
 { master_record A100 "WIDGET, BLUE"; master_record B200 "GADGET"; } >"$DATA/ST-2.DT1"
-{ store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
+{ store_lines A100 3 3 4; store_lines B200 3 3 4; } >"$DATA/STORE-3.DT1"
 TODAY=$(date +%m-%d-%Y)
 
 start_inventory

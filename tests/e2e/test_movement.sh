@@ -3,13 +3,7 @@
 # files hold the two records in posting order while MOVEMENT.DT2 is empty again.
 source "$(dirname "$0")/lib.sh"
 
-# A figure of the STORE-3.DT1 record N at byte OFFSET: 8 units in, 10 units out.
-figure() { od -An -t d2 -j $((($1 - 1) * 35 + $2)) -N 2 "$DATA/STORE-3.DT1" | tr -d ' '; }
-
-{ store_info AB "NORTH STORE"; store_info CD "SOUTH STORE"; } >"$DATA/STRINF.DT2"
-{ index_entry A100 1; index_entry B200 2; } >"$DATA/st-1.DT1"
-{ master_record A100 "WIDGET, BLUE"; master_record B200 "GADGET"; } >"$DATA/ST-2.DT1"
-{ store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
+two_stores_two_items
 
 start_inventory
 wait_for_main_menu
