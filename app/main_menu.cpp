@@ -3,6 +3,7 @@
 #include <array>
 
 #include "movement/movement_routine.h"
+#include "st/file_check.h"
 #include "st/function_keys.h"
 #include "st/screens.h"
 #include "st/stock_index.h"
@@ -31,6 +32,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
      {4, 47, "New Stock Number"},
      {},
      [](Program& p) {
+       if (RefuseWrite(p)) return ScreenId::MainMenu;
        p.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
      }},
@@ -42,7 +44,10 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {66,
      {13, 47, "SORT STOCK NUMBERS"},
      {},
-     [](Program& p) { return ResortStockIndex(p), ScreenId::MainMenu; }},
+     [](Program& p) {
+       if (!RefuseWrite(p)) ResortStockIndex(p);
+       return ScreenId::MainMenu;
+     }},
     {67,
      {16, 18, " Data Codes"},
      {17, 8, "Store, Group, Manufacturer"},

@@ -4,6 +4,7 @@
 #include "core/console.h"
 #include "core/printer.h"
 #include "st/data_files.h"
+#include "st/file_check.h"
 
 namespace {
 
@@ -12,6 +13,9 @@ constexpr const char* DefaultNotice1 = "  Inventory control for multi-location r
 constexpr const char* DefaultNotice2 = "  Data files are kept in the current directory";
 
 std::string Line80(const std::string& text) { return FieldText(text, 80); }
+
+// The exit status when the user leaves at the check of damaged data files.
+constexpr int LeftOverDamagedFiles = 2;
 
 // The title stays at least this long, loading included.
 constexpr double TitleSeconds = 4.0;
@@ -70,6 +74,10 @@ int RunInventory(Program& p) {
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
+    }
+    if (!CheckDataFiles(p)) {
+      CloseDataFiles(p);
+      return LeftOverDamagedFiles;
     }
     RunScreens(p, ScreenId::MainMenu);
     CloseDataFiles(p);

@@ -24,6 +24,8 @@ std::string FailureText(int err) {
     case EROFS: return "Permission denied";
     case ENOENT: return "File not found";
     case EIO: return "Device I/O error";
+    case EISDIR: return "A directory stands in the place of the file";
+    case ENOTDIR: return "A part of the path is not a directory";
     case ENAMETOOLONG: return "Bad file name";
     case EMFILE:
     case ENFILE: return "Too many files";
@@ -58,24 +60,73 @@ std::string DataFile::path() const { return dir_ + "/" + name_; }
 
 void DataFile::Fail(int err) const { throw FatalError(FailureText(err) + " in " + name_); }
 
-void DataFile::Open() {
+void DataFile::Open(bool mayCreate) {
   if (fd_ >= 0) return;
+  absent_.clear();
   name_ = ResolveFileName(dir_, name_);
-  // O_NOFOLLOW-free on purpose: a data directory may link its files elsewhere. A
-  // directory in the file's place fails here (EISDIR) rather than later.
-  int fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(errno);
+  // Links are followed on purpose: a data directory may link its files elsewhere. But
+  // a file is created only with O_EXCL, which refuses a link that points nowhere, so
+  // nothing appears outside the data directory behind the user's back.
+  int fd = ::open(path().c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    struct stat ls;
+    if (::lstat(path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
+      char target[4096];
+      ssize_t n = ::readlink(path().c_str(), target, sizeof target - 1);
+      absent_ = "a link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0) +
+                ", which does not exist";
+      return;
+    }
+    if (!mayCreate) {
+      absent_ = "missing";
+      return;
+    }
+    fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) {
+    if (errno == EISDIR) throw FatalError(name_ + " is a directory, not a data file");
+    Fail(errno);
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = errno ? errno : EISDIR;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     ::close(fd);
     Fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FatalError(name_ + (S_ISDIR(st.st_mode)    ? " is a directory, not a data file"
+                              : S_ISFIFO(st.st_mode) ? " is a pipe, not a data file"
+                                                     : " is a device or socket, not a data file"));
   }
   fd_ = fd;
   Count();  // a file too large for 16-bit record numbers ends the run here
 }
 
+long long DataFile::Bytes() const {
+  if (fd_ < 0) {
+    if (!absent_.empty()) return 0;
+    throw FatalError("File not open: " + name_);
+  }
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) Fail(errno);
+  return st.st_size;
+}
+
+void DataFile::CheckWritable() const {
+  if (readOnly_) throw FatalError("Read-only run: nothing is written to " + name_);
+  if (fd_ < 0 && !absent_.empty()) throw FatalError(name_ + " is " + absent_ + ": not written");
+  if (fd_ < 0) throw FatalError("File not open: " + name_);
+}
+
+long long FileBytesOnDisk(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (::stat((dir + "/" + ResolveFileName(dir, name)).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
 void DataFile::Close() {
+  absent_.clear();
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
@@ -83,18 +134,16 @@ void DataFile::Close() {
 }
 
 int16_t DataFile::Count() const {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail(errno);
-  long n = RecordCountFor(st.st_size, length_);
+  long n = RecordCountFor(Bytes(), length_);
   if (n > 32767) throw FatalError("Bad record number in " + name_ + " (more than 32767 records)");
   return static_cast<int16_t>(n);
 }
 
 void DataFile::ReadBytes(long n, uint8_t* out) const {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
+  if (fd_ < 0 && absent_.empty()) throw FatalError("File not open: " + name_);
   if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
   std::memset(out, 0, length_);
+  if (fd_ < 0) return;
   off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
   size_t done = 0;
   while (done < length_) {
@@ -109,7 +158,7 @@ void DataFile::ReadBytes(long n, uint8_t* out) const {
 }
 
 void DataFile::WriteBytes(long n, const uint8_t* bytes) {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
+  CheckWritable();
   if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
   off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
   size_t done = 0;
@@ -125,7 +174,7 @@ void DataFile::WriteBytes(long n, const uint8_t* bytes) {
 }
 
 void DataFile::Truncate(long n) {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
+  CheckWritable();
   if (::ftruncate(fd_, static_cast<off_t>(n) * static_cast<off_t>(length_)) != 0) Fail(errno);
 }
 

@@ -4,6 +4,7 @@
 
 #include "movement/movement_entry.h"
 #include "movement/movement_posting.h"
+#include "st/file_check.h"
 #include "st/function_keys.h"
 
 namespace {
@@ -88,6 +89,7 @@ void DrawMovementScreen(Program& p) {
 }
 
 void MovementRoutine(Program& p) {
+  if (RefuseWrite(p)) return;
   DrawMovementScreen(p);
   if (LeaveOnMenuAnswer(p)) return;
   EnterFromLocation(p);

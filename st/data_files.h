@@ -4,7 +4,8 @@
 
 #include "st/program.h"
 
-// Opens the seven data files (creating missing ones) and derives the record counts.
+// Opens the seven data files and derives the record counts. Missing files are created
+// empty, except one of the three item files beside another that holds data.
 void OpenDataFiles(Program& p);
 void CloseDataFiles(Program& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.

@@ -97,4 +97,8 @@ struct Program {
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
 
   MovementEntry Movement;
+
+  // Set when the user goes on past damaged data files: every function that writes
+  // refuses to start (RefuseWrite) and the files refuse writes as well.
+  bool ReadOnly = false;
 };
