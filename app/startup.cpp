@@ -68,7 +68,7 @@ int RunInventory(Program& p) {
   try {
     TitleScreen(p);
     double start = platform.SecondsSinceMidnight();
-    OpenDataFiles(p);
+    OpenDataFiles(p, false);
     p.SelectedStoreLines.fill(0);
     LoadTables(p);
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;

@@ -73,8 +73,8 @@ void DataFile::Open(bool mayCreate) {
     if (::lstat(path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
       char target[4096];
       ssize_t n = ::readlink(path().c_str(), target, sizeof target - 1);
-      absent_ = "a link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0) +
-                ", which does not exist";
+      absent_ =
+          "a link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0) + ", which does not exist";
       return;
     }
     if (!mayCreate) {

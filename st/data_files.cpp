@@ -4,7 +4,7 @@
 
 #include "st/stock_index.h"
 
-void OpenDataFiles(Program& p) {
+void OpenDataFiles(Program& p, bool createMissing) {
   DataFiles& f = p.files;
   // The index, the masters and the store records describe one set of items. One of
   // them missing beside another that holds data is damage to be shown, not a first
@@ -14,7 +14,7 @@ void OpenDataFiles(Program& p) {
   for (DataFile* file : itemFiles) itemsOnFile |= FileBytesOnDisk(file->dir(), file->name()) > 0;
   for (DataFile* file : f.all()) {
     bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
-    file->Open(!(isItemFile && itemsOnFile));
+    file->Open(createMissing && !(isItemFile && itemsOnFile));
   }
   p.StockIndexCount = f.stockIndex.Count();
   if (p.StockIndexCount == 0) {

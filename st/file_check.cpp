@@ -1,5 +1,6 @@
 #include "st/file_check.h"
 
+#include <algorithm>
 #include <map>
 
 #include "st/function_keys.h"
@@ -21,12 +22,22 @@ std::string EntryName(const StockIndexEntry& e) {
   return number.empty() ? "with no stock number" : "(" + number + ")";
 }
 
+bool IsItemFile(DataFiles& f, const DataFile* file) {
+  return file == &f.stockIndex || file == &f.stockMaster || file == &f.storeStock;
+}
+
+// A missing file is created once the check has passed, as on a first run; but not one
+// of the item files beside another that holds data.
 void AbsentFiles(DataFiles& f, std::vector<std::string>& out) {
-  for (DataFile* file : f.all())
-    if (file->absent() == "missing")
-      out.push_back(file->name() + " is missing beside the other stock files; it was not created");
-    else if (!file->absent().empty())
+  bool itemsOnFile = false;
+  for (DataFile* file : f.all()) itemsOnFile |= IsItemFile(f, file) && file->Bytes() > 0;
+  for (DataFile* file : f.all()) {
+    if (file->absent().empty()) continue;
+    if (file->absent() != "missing")
       out.push_back(file->name() + " is " + file->absent() + "; nothing was created");
+    else if (IsItemFile(f, file) && itemsOnFile)
+      out.push_back(file->name() + " is missing beside the other stock files; it was not created");
+  }
 }
 
 void PartRecords(DataFiles& f, std::vector<std::string>& out) {
@@ -88,21 +99,37 @@ std::vector<std::string> FindFileProblems(Program& p) {
 
 bool CheckDataFiles(Program& p) {
   std::vector<std::string> problems = FindFileProblems(p);
-  if (problems.empty()) return true;
+  if (problems.empty()) {
+    for (DataFile* file : p.files.all())
+      if (!file->absent().empty()) file->Open();
+    return true;
+  }
   Console& con = p.con;
   con.Color(15, 4);
   con.Cls();
   con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
   con.Color(14, 4);
-  constexpr int FirstRow = 4, LastRow = 18;
+  // A long problem goes on over a second, indented line, broken between words.
+  constexpr int FirstRow = 4, LastRow = 18, Width = 77;
+  std::vector<std::string> lines;
+  for (const std::string& problem : problems) {
+    std::string rest = problem;
+    for (std::string indent; !rest.empty(); indent = "    ") {
+      size_t room = Width - indent.size();
+      size_t cut = rest.size() <= room ? rest.size() : rest.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = std::min(room, rest.size());
+      lines.push_back(indent + rest.substr(0, cut));
+      rest.erase(0, cut);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+  }
   int row = FirstRow;
-  for (size_t i = 0; i < problems.size(); ++i) {
-    if (row == LastRow && problems.size() - i > 1) {
-      con.At(row, 3).Text("... and " + Plural(static_cast<long>(problems.size() - i), "more problem", "more problems"));
+  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
+    if (row == LastRow && lines.size() - i > 1) {
+      con.At(row, 3).Text("... and more: repair these first, then start again").LineEnd();
       break;
     }
-    // Each problem on one line; a long one is cut rather than wrapped onto the next.
-    con.At(row++, 3).Text(problems[i].substr(0, 77)).LineEnd();
+    con.At(row++, 3).Text(lines[i]).LineEnd();
   }
   con.Color(15, 4);
   con.At(20, 5).Text("Nothing has been changed. Repair the files, or restore them from a backup.").LineEnd();
@@ -123,7 +150,8 @@ bool RefuseWrite(Program& p) {
   if (!p.ReadOnly) return false;
   Console& con = p.con;
   con.Color(15, 4);
-  con.At(24, 1).Text(FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
+  con.At(24, 1).Text(
+      FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
   con.WaitKey();
   return true;
 }

@@ -8,10 +8,9 @@
 #include <array>
 #include <string>
 
-#include "st/file_check.h"
-
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
+#include "st/file_check.h"
 
 namespace {
 
