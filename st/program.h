@@ -53,6 +53,12 @@ struct MovementEntry {
   int quantityShown = 0;
   int invoiceShown = 0;
   int dateShown = 0;
+  // Whether this visit has shown an item, and whether the date was typed (it is then
+  // shown in the colour of typed values).
+  bool itemShown = false;
+  bool dateTyped = false;
+  // The attribute the form was cleared with.
+  uint8_t formAttribute = 0;
 };
 
 struct Program {
