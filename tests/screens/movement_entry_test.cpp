@@ -214,6 +214,7 @@ TEST_F(MovementFormTest, ThreeMalformedNumbersLeaveTheFormWhereItWasDrawn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
+    con.Color(15, 1);  // as the main menu leaves it
     Visit(entry + c.keys);
     ExpectSpots(FormAsDrawn(c.quantity, c.invoice));
     EXPECT_EQ(Row(20), FieldText("MAKE FUNCTION KEY CHOICE", 80));
