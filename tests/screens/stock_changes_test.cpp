@@ -275,3 +275,23 @@ TEST_F(StoreFigureEditorTest, SavedWithF9OfTheStockScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoStoreYetTest : public StockTest {};
+
+TEST_F(NoStoreYetTest, FigureEditorSaysToAddStoreLocationsFirst) {
+  fixture.Item(1, "A100", "WIDGET");
+  Start();
+  p().StoreCount = 0;  // as the store location editor leaves it on an empty store file
+  Inquire("A100", "{F7}");
+  EXPECT_EQ(Text(1, 5, 68), "No Store Locations Yet: Add Them First With Main Menu F9 Data Codes,")
+      << Screen();
+  EXPECT_EQ(Text(2, 5, 66), "F1 Store Codes; Then The Figures Of Each Store Can Be Entered Here");
+  EXPECT_EQ(Text(3, 5, 21), "<ENTER> To Continue? ");
+  // ENTER goes back to the stock screen, which is drawn again.
+  Inquire("A100", "{F7}{ENTER}");
+  EXPECT_EQ(Text(1, 12, 15), " A100          ") << Screen();
+}
+
+}  // namespace
