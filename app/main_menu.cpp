@@ -84,4 +84,21 @@ ScreenId MainMenu(Program& p) {
   }
 }
 
-void DataBackup(Program& p) { p.con.RunCommand(p.platform, "BACK"); }
+void DataBackup(Program& p) {
+  Console& con = p.con;
+  // The shell's answer to a command it cannot find. Said on our own screen, which
+  // comes back at once over whatever the shell printed.
+  constexpr int NotFound = 127;
+  if (con.RunCommand(p.platform, "BACK") != NotFound) return;
+  con.Color(15, 1);
+  con.Cls();
+  con.At(8, 5).Text("Data Backup: the backup command BACK was not found.").LineEnd();
+  con.At(10, 5).Text("It was looked for in these directories (PATH):").LineEnd();
+  std::string path = p.platform.CommandSearchPath();
+  int row = 11;
+  for (size_t at = 0; row <= 20 && at < path.size(); at += 72)
+    con.At(row++, 7).Text(path.substr(at, 72)).LineEnd();
+  if (path.empty()) con.At(row, 7).Text("(none)").LineEnd();
+  con.At(22, 5).Text("Press Any Key To Continue");
+  con.WaitKey();
+}
