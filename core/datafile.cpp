@@ -82,6 +82,8 @@ void DataFile::Open(bool mayCreate) {
       return;
     }
     fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT)
+      throw FatalError("Cannot create " + name_ + ": the data directory is not there");
   }
   if (fd < 0) {
     if (errno == EISDIR) throw FatalError(name_ + " is a directory, not a data file");
