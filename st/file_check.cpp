@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "st/function_keys.h"
 #include "st/stock_index.h"
 
 namespace {
