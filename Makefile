@@ -9,7 +9,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := fuzz_records fuzz_numbers fuzz_line_input fuzz_file_check
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux clang libclang-rt-14-dev
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
+  fonts-dejavu-core poppler-utils clang libclang-rt-14-dev
 # The developers' builds treat warnings as errors; a plain cmake build does not.
 WERROR := -DINVENTORY_WERROR=ON
 
@@ -39,6 +40,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DINVENTORY_SANITIZE=ON $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS from the seed corpus in tests/fuzz/corpus; what

@@ -144,13 +144,14 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndReadOnlyWritesNothing) {
     for (const std::string& text : d.named)
       EXPECT_NE(Problems().find(text), std::string::npos) << text << "\n" << Screen();
 
-    // Read-only: every writing function of the main menu says why, once, and does not start.
-    for (const char* key : {"{F2}", "{F3}", "{F7}", "{F8}"}) {
+    // Read-only: every writing function of the main menu, and the count merge of the
+    // end-of-month menu, says why, once, and does not start.
+    for (const char* key : {"{F2}", "{F3}", "{F7}", "{F8}", "{F4}{F2}"}) {
       EXPECT_EQ(RunProgram(data.path(), std::string("R") + key), -1) << key;
       EXPECT_EQ(Text(24, 1, 58), "Read-only: the data files are damaged, nothing is written.")
           << key << Screen();
     }
-    EXPECT_EQ(RunProgram(data.path(), "R{F2}x{F3}x{F7}x{F8}x{F10}"), 0);
+    EXPECT_EQ(RunProgram(data.path(), "R{F2}x{F3}x{F7}x{F8}x{F4}{F2}x{F10}{F10}"), 0);
     // Leaving at the check.
     EXPECT_EQ(RunProgram(data.path(), "{ENTER}{F10}"), 2);
     EXPECT_EQ(Snapshot(data.path()), before);
