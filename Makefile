@@ -4,11 +4,17 @@
 DATA ?= data
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs for `make fuzz`; CI runs them shorter.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS := fuzz_records fuzz_numbers fuzz_line_input fuzz_file_check
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
-  fonts-dejavu-core poppler-utils strace
+  fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev
+# The developers' builds treat warnings as errors; a plain cmake build does not.
+WERROR := -DINVENTORY_WERROR=ON
 
-.PHONY: all deps build run test test-asan crash-sweep clean
+.PHONY: all deps build run test test-asan crash-sweep fuzz clean
 
 all: build
 
@@ -16,7 +22,7 @@ deps:
 	@./scripts/install-deps $(PACKAGES)
 
 $(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,7 +37,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DINVENTORY_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DINVENTORY_SANITIZE=ON $(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
@@ -42,5 +48,21 @@ test-asan: deps
 crash-sweep: build
 	JOBS=$(JOBS) ./tools/crash-sweep $(BUILD)
 
+# Each libFuzzer target for FUZZ_SECONDS from the seed corpus in tests/fuzz/corpus; what
+# it finds beyond the seeds stays in $(FUZZ_BUILD)/corpus. Fails on a crash, a leak or an
+# undefined-behaviour report, leaving the input that caused it in $(FUZZ_BUILD).
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DINVENTORY_FUZZ=ON $(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p "$(FUZZ_BUILD)/corpus/$$t"; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    "$(FUZZ_BUILD)/tests/fuzz/$$t" -max_total_time=$(FUZZ_SECONDS) -detect_leaks=1 \
+	    -print_final_stats=1 -artifact_prefix="$(FUZZ_BUILD)/$$t-" \
+	    "$(FUZZ_BUILD)/corpus/$$t" "tests/fuzz/corpus/$$t"; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

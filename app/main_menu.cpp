@@ -5,6 +5,7 @@
 #include "eom/eom_menu.h"
 #include "eom/movement_invoices.h"
 #include "movement/movement_routine.h"
+#include "st/file_check.h"
 #include "st/function_keys.h"
 #include "st/screens.h"
 #include "st/stock_index.h"
@@ -31,6 +32,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
      {4, 47, "New Stock Number"},
      {},
      [](Program& p) {
+       if (RefuseWrite(p)) return ScreenId::MainMenu;
        p.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
      }},
@@ -45,7 +47,10 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {66,
      {13, 47, "SORT STOCK NUMBERS"},
      {},
-     [](Program& p) { return ResortStockIndex(p), ScreenId::MainMenu; }},
+     [](Program& p) {
+       if (!RefuseWrite(p)) ResortStockIndex(p);
+       return ScreenId::MainMenu;
+     }},
     {67,
      {16, 18, " Data Codes"},
      {17, 8, "Store, Group, Manufacturer"},
@@ -80,4 +85,21 @@ ScreenId MainMenu(Program& p) {
   }
 }
 
-void DataBackup(Program& p) { p.con.RunCommand(p.platform, "BACK"); }
+void DataBackup(Program& p) {
+  Console& con = p.con;
+  // The shell's answer to a command it cannot find. Said on our own screen, which
+  // comes back at once over whatever the shell printed.
+  constexpr int NotFound = 127;
+  if (con.RunCommand(p.platform, "BACK") != NotFound) return;
+  con.Color(15, 1);
+  con.Cls();
+  con.At(8, 5).Text("Data Backup: the backup command BACK was not found.").LineEnd();
+  con.At(10, 5).Text("It was looked for in these directories (PATH):").LineEnd();
+  std::string path = p.platform.CommandSearchPath();
+  int row = 11;
+  for (size_t at = 0; row <= 20 && at < path.size(); at += 72)
+    con.At(row++, 7).Text(path.substr(at, 72)).LineEnd();
+  if (path.empty()) con.At(row, 7).Text("(none)").LineEnd();
+  con.At(22, 5).Text("Press Any Key To Continue");
+  con.WaitKey();
+}

@@ -5,10 +5,14 @@
 #include "core/console.h"
 #include "core/printer.h"
 #include "st/data_files.h"
+#include "st/file_check.h"
 
 namespace {
 
 std::string Line80(const std::string& text) { return FieldText(text, 80); }
+
+// The exit status when the user leaves at the check of damaged data files.
+constexpr int LeftOverDamagedFiles = 2;
 
 // The title stays at least this long, loading included.
 constexpr double TitleSeconds = 4.0;
@@ -70,15 +74,20 @@ int RunInventory(Program& p) {
     std::string completed = p.journal.Recover();
     if (!completed.empty()) {
       con.Color(15, 1);
-      con.At(21, 1).Text(FieldText(completed + ", press any key", 80));
+      // Row 21 is the settings problem's; both can stand.
+      con.At(22, 1).Text(FieldText(completed + ", press any key", 80));
       con.WaitKey();
     }
-    OpenDataFiles(p);
+    OpenDataFiles(p, false);
     p.SelectedStoreLines.fill(0);
     LoadTables(p);
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
+    }
+    if (!CheckDataFiles(p)) {
+      CloseDataFiles(p);
+      return LeftOverDamagedFiles;
     }
     RunScreens(p, ScreenId::MainMenu);
     CloseDataFiles(p);

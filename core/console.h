@@ -98,6 +98,9 @@ class Console : public PrintTarget {
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   uint8_t Attribute() const { return attr_; }
+  // How often rows 1 to 24 have scrolled up so far: a screen that must stay in place
+  // compares it before and after a question.
+  long Scrolls() const { return scrolls_; }
 
   static constexpr int MaxInputLength = 255;
 

@@ -24,6 +24,8 @@ std::string FailureText(int err) {
     case EROFS: return "Permission denied";
     case ENOENT: return "File not found";
     case EIO: return "Device I/O error";
+    case EISDIR: return "A directory stands in the place of the file";
+    case ENOTDIR: return "A part of the path is not a directory";
     case ENAMETOOLONG: return "Bad file name";
     case EMFILE:
     case ENFILE: return "Too many files";
@@ -65,27 +67,71 @@ std::string DataFile::path() const { return dir_ + "/" + name_; }
 
 void DataFile::Fail(int err) const { throw FatalError(FailureText(err) + " in " + name_); }
 
-void DataFile::Open() {
+void DataFile::Open(bool mayCreate) {
   if (fd_ >= 0) return;
   staged_ = nullptr;
+  absent_.clear();
   name_ = ResolveFileName(dir_, name_);
-  // O_NOFOLLOW-free on purpose: a data directory may link its files elsewhere. A
-  // directory in the file's place fails here (EISDIR) rather than later.
-  int fd = storage_->Open(path(), O_RDWR | O_CREAT, 0666);
-  if (fd < 0) Fail(errno);
-  off_t bytes = 0;
-  bool regular = false;
-  errno = 0;
-  if (storage_->Size(fd, &bytes, &regular) != 0 || !regular) {
-    int err = errno ? errno : EISDIR;
+  // Links are followed on purpose: a data directory may link its files elsewhere. But
+  // a file is created only with O_EXCL, which refuses a link that points nowhere, so
+  // nothing appears outside the data directory behind the user's back.
+  int fd = storage_->Open(path(), O_RDWR, 0);
+  if (fd < 0 && errno == ENOENT) {
+    struct stat ls;
+    if (::lstat(path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
+      char target[4096];
+      ssize_t n = ::readlink(path().c_str(), target, sizeof target - 1);
+      absent_ =
+          "a link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0) + ", which does not exist";
+      return;
+    }
+    if (!mayCreate) {
+      absent_ = "missing";
+      return;
+    }
+    fd = storage_->Open(path(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == ENOENT)
+      throw FatalError("Cannot create " + name_ + ": the data directory is not there");
+  }
+  if (fd < 0) {
+    if (errno == EISDIR) throw FatalError(name_ + " is a directory, not a data file");
+    Fail(errno);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     storage_->Close(fd);
     Fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    storage_->Close(fd);
+    throw FatalError(name_ + (S_ISDIR(st.st_mode)    ? " is a directory, not a data file"
+                              : S_ISFIFO(st.st_mode) ? " is a pipe, not a data file"
+                                                     : " is a device or socket, not a data file"));
   }
   fd_ = fd;
   Count();  // a file too large for 16-bit record numbers ends the run here
 }
 
+long long DataFile::Bytes() const {
+  if (fd_ < 0 && !absent_.empty()) return 0;
+  return FileLength();
+}
+
+void DataFile::CheckWritable() const {
+  if (readOnly_) throw FatalError("Read-only run: nothing is written to " + name_);
+  if (fd_ < 0 && !absent_.empty()) throw FatalError(name_ + " is " + absent_ + ": not written");
+  if (fd_ < 0) throw FatalError("File not open: " + name_);
+}
+
+long long FileBytesOnDisk(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (::stat((dir + "/" + ResolveFileName(dir, name)).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
 void DataFile::Close() {
+  absent_.clear();
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
@@ -115,7 +161,7 @@ off_t DataFile::FileLength() const {
 }
 
 int16_t DataFile::Count() const {
-  long n = RecordCountFor(FileLength(), length_);
+  long n = RecordCountFor(Bytes(), length_);
   if (n > 32767) throw FatalError("Bad record number in " + name_ + " (more than 32767 records)");
   return static_cast<int16_t>(n);
 }
@@ -132,11 +178,13 @@ static off_t RecordOffset(long n, size_t length, const std::string& name) {
 void DataFile::ReadBytes(long n, uint8_t* out) const { ReadBytes(n, 1, out); }
 
 void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
-  CheckOpen();
   if (count < 1) return;
   off_t at = RecordOffset(first, length_, name_);
   RecordOffset(first + count - 1, length_, name_);
   size_t n = length_ * static_cast<size_t>(count);
+  // An absent file reads as zero bytes, as the part of a file beyond its end does.
+  if (fd_ < 0 && !absent_.empty()) return static_cast<void>(std::memset(out, 0, n));
+  CheckOpen();
   if (StagedFile* staged = Staged()) {
     staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
     return;
@@ -167,14 +215,14 @@ void DataFile::Stage(const char* what, Change change) {
 }
 
 void DataFile::WriteBytes(long n, const uint8_t* bytes) {
-  CheckOpen();
+  CheckWritable();
   off_t at = RecordOffset(n, length_, name_);
   if (journal_) return Stage("change to", [&](StagedFile& f) { f.Write(at, bytes, length_); });
   if (storage_->Write(fd_, bytes, length_, at) < 0) Fail(errno);
 }
 
 void DataFile::Truncate(long n) {
-  CheckOpen();
+  CheckWritable();
   off_t to = static_cast<off_t>(n) * static_cast<off_t>(length_);
   if (journal_) return Stage("change to", [&](StagedFile& f) { f.Truncate(to); });
   if (storage_->Truncate(fd_, to) != 0) Fail(errno);

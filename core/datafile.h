@@ -33,10 +33,21 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
-  // Opens for reading and writing, creating the file empty when it does not exist.
-  void Open();
+  // Opens for reading and writing, creating the file empty when it does not exist and
+  // mayCreate allows it. Nothing is ever created through a link that points nowhere:
+  // the file then stays absent, and so does a missing file that may not be created.
+  // An absent file counts 0 records and reads as zero bytes; writing it is fatal.
+  void Open(bool mayCreate = true);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Why an opened file is not there ("missing", "a link to ... that does not exist"),
+  // empty when it is.
+  const std::string& absent() const { return absent_; }
+  // The file's length in bytes (0 when absent).
+  long long Bytes() const;
+  // A read-only file refuses every write with a fatal message: the last guard behind
+  // the screens, which refuse writes before they start.
+  void SetReadOnly(bool on) { readOnly_ = on; }
 
   // Records in the file by the counting rule. More than 32767 is outside the data model
   // and fatal: every record number is a signed 16-bit value.
@@ -92,11 +103,17 @@ class DataFile {
   Journal* journal_ = nullptr;
   mutable StagedFile* staged_ = nullptr;
   mutable unsigned long stagedGeneration_ = 0;
+  void CheckWritable() const;
   std::string dir_;
   std::string name_;
   size_t length_;
   int fd_ = -1;
+  std::string absent_;
+  bool readOnly_ = false;
 };
+
+// The length of dir/name in bytes (by its resolved name), -1 when there is none.
+long long FileBytesOnDisk(const std::string& dir, const std::string& name);
 
 // The one-line failure text for an errno value ("Disk full", "Permission denied", ...).
 std::string FailureText(int err);

@@ -11,7 +11,16 @@ std::string FreeFormat(long value) {
   return (value < 0 ? "-" : " ") + digits;
 }
 
+namespace {
+
+// What a damaged record's NaN or infinity shows instead of a number: a word that fits
+// the narrowest field, so that it neither looks like a figure nor runs into the next.
+constexpr std::string_view NotANumber = "BAD";
+
+}  // namespace
+
 std::string FreeFormat(float value) {
+  if (!std::isfinite(value)) return " " + std::string(NotANumber);
   if (value == 0) return " 0";
   std::string sign = value < 0 ? "-" : " ";
   double mag = std::fabs(static_cast<double>(value));
@@ -46,6 +55,10 @@ std::string FormatWithTemplate(std::string_view t, double value) {
     prefix = "$";
     t.remove_prefix(1);
   }
+  if (!std::isfinite(value)) {
+    std::string word(NotANumber.substr(0, t.size()));
+    return prefix + std::string(t.size() - word.size(), ' ') + word;
+  }
   size_t point = t.find('.');
   int intPositions = static_cast<int>(point == std::string_view::npos ? t.size() : point);
   int decimals = point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
@@ -55,7 +68,7 @@ std::string FormatWithTemplate(std::string_view t, double value) {
   long double scaled = static_cast<long double>(value) * std::pow(10.0L, decimals);
   long double rounded = std::round(scaled);
   bool negative = rounded < 0;
-  char buf[64];
+  char buf[400];  // every digit of the largest double
   std::snprintf(buf, sizeof buf, "%.0Lf", std::fabs(rounded));
   std::string digits = buf;
   if (static_cast<int>(digits.size()) <= decimals)

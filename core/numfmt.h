@@ -29,6 +29,7 @@ std::string FreeFormat(long value);
 std::string FreeFormat(float value);
 
 // A number through a numeric template ("$####.##" ...). Halves round away from zero.
+// NaN and infinity (only a damaged record holds them) give "BAD" in the template's width.
 std::string FormatWithTemplate(std::string_view tmpl, double value);
 // A text through the string-field template: its first n characters filled to n, where
 // n is the template's length.

@@ -22,4 +22,7 @@ class Platform {
   // Hands the command to /bin/sh and waits for it. The terminal is handed over by the
   // caller (Console::RunCommand), so the command sees a normal terminal.
   virtual int RunCommand(const std::string& command) = 0;
+  // Where the command interpreter looks for a command (the directories of PATH, ":"
+  // between them), to tell the user when one was not found.
+  virtual std::string CommandSearchPath() { return ""; }
 };

@@ -40,6 +40,11 @@ void PosixPlatform::Sleep(double seconds) {
   }
 }
 
+std::string PosixPlatform::CommandSearchPath() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "";
+}
+
 int PosixPlatform::RunCommand(const std::string& command) {
   int status = std::system(command.c_str());
   if (status == -1) return -1;

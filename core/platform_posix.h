@@ -9,4 +9,5 @@ class PosixPlatform : public Platform {
   double SecondsSinceMidnight() override;
   void Sleep(double seconds) override;
   int RunCommand(const std::string& command) override;
+  std::string CommandSearchPath() override;
 };

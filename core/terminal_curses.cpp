@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
 
 #include "core/cp437.h"
 #include "core/platform.h"
@@ -64,6 +65,22 @@ const KeySequences ExtraSequences[] = {
 };
 
 std::string Extended(uint8_t scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+
+// Alt+letter and Alt+digit arrive as ESC and the character; the PC keyboard gave them
+// scan codes of their own (Alt+Q 16 ... Alt+M 50, Alt+1 120 ... Alt+0 129), which no
+// screen acts on, so they are answered like any key without an action. 0: not one.
+uint8_t AltScanCode(wint_t ch) {
+  static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr uint8_t firsts[] = {16, 30, 44};
+  if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
+  for (int r = 0; r < 3; ++r) {
+    size_t at = rows[r].find(static_cast<char>(ch));
+    if (ch < 128 && at != std::string_view::npos) return static_cast<uint8_t>(firsts[r] + at);
+  }
+  if (ch >= '1' && ch <= '9') return static_cast<uint8_t>(120 + (ch - '1'));
+  if (ch == '0') return 129;
+  return 0;
+}
 
 // The PC key string of a curses key code; empty for keys the PC keyboard did not have.
 std::string PcKey(int key) {
@@ -256,12 +273,17 @@ struct CursesTerminal::State {
 
   // After an ESC that curses did not recognise as the start of a key: the rest of the
   // sequence, if any, is already waiting. A lone ESC is the ESC key.
-  bool SkipUnknownSequence() {
+  // After an ESC: true when more followed it, which is then skipped, or for an Alt key
+  // given in `altKey`.
+  bool SkipUnknownSequence(std::string& altKey) {
     wtimeout(stdscr, 0);
     wint_t ch;
     int r = Read(ch);
     bool sequence = r != ERR;
-    if (r == OK && ch == 27) {
+    // ESC O starts a key sequence of some terminals, never Alt+O.
+    if (r == OK && ch != 'O' && AltScanCode(ch)) {
+      altKey = Extended(AltScanCode(ch));
+    } else if (r == OK && ch == 27) {
       // A second ESC is a key of its own.
       Unread(ch);
       sequence = false;
@@ -355,10 +377,16 @@ std::string CursesTerminal::ReadKey() {
       }
       key = PcKey(static_cast<int>(ch));
     } else if (ch == 27) {
-      if (state_->SkipUnknownSequence()) continue;
-      key = "\x1b";
+      std::string alt;
+      if (state_->SkipUnknownSequence(alt) && alt.empty()) continue;
+      key = alt.empty() ? "\x1b" : alt;
     } else {
       key = TypedKey(ch);
+      // A character code page 437 has no byte for cannot be stored: say so.
+      if (key.empty() && ch != 0) {
+        beep();
+        continue;
+      }
     }
     // Keys typed at the "make this window larger" notice would act on a screen that the
     // user cannot see.

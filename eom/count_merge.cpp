@@ -7,6 +7,7 @@
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
+#include "st/file_check.h"
 #include "st/stock_index.h"
 
 namespace {
@@ -110,6 +111,7 @@ void WriteMergedItem(Program& p, int16_t masterRecord, int line, const StoreStoc
 
 void MergeStoreCounts(Program& p) {
   Console& con = p.con;
+  if (RefuseWrite(p)) return;
   EnsureCategoryOrder(p);
   con.Cls();
   int16_t line = 0;

@@ -19,6 +19,7 @@
 #include "core/file_copy.h"
 #include "eom/report_framework.h"
 #include "movement/movement_posting.h"
+#include "st/file_check.h"
 #include "st/stock_index.h"
 
 namespace {
@@ -134,6 +135,7 @@ bool ZeroStoreStock(StoreStockRecord& record) {
 }
 
 void ZeroOutMonth(Program& p) {
+  if (RefuseWrite(p)) return;
   Console& con = p.con;
   con.Cls();
   con.At(20, 34).Text("EOM Reset / Zero-out");

@@ -77,19 +77,42 @@ StockNumberChoice EnterStockNumber(Program& p) {
     con.At(20, 1);
     p.StockKey = UpperCase(con.PromptInput("Enter Stock #"));
     FindStockNumber(p);
-    if (p.StockNotFound == 0) break;
+    // An entry whose stock record is not on file is refused as the inquiry refuses it:
+    // posting it would write store records of an item that does not exist.
+    bool onFile = p.StockNotFound == 0 && MasterRecordExists(p);
+    if (onFile) break;
     ClearMessageArea(p);
-    con.At(20, 1).Text("Stock Number Not Found").LineEnd();
+    con.At(20, 1).Text(p.StockNotFound ? "Stock Number Not Found"
+                                       : "Stock Number Has No Stock Record On File");
+    con.LineEnd();
     con.Text("<ENTER> To Continue On").LineEnd();
     if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M")
       return StockNumberChoice::Menu;
   }
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  p.Movement.itemShown = true;
+  ShowItem(p);
+  EnterQuantity(p);
+  return StockNumberChoice::Found;
+}
+
+void ShowItem(Program& p) {
+  Console& con = p.con;
   con.At(7, 21).Text(p.CurrentMaster.stockNumber).LineEnd();
   con.At(8, 21).Text(p.CurrentMaster.description).LineEnd();
   con.At(10, 68).Using(tmpl::Dollars5, p.CurrentMaster.costPrice);
-  EnterQuantity(p);
-  return StockNumberChoice::Found;
+}
+
+void ShowLocations(Program& p) {
+  MovementEntry& m = p.Movement;
+  if (m.fromShown) p.con.At(5, 13).Text(m.fromLocation).LineEnd();
+  if (m.toShown) p.con.At(5, 30).Text(m.toLocation).LineEnd();
+}
+
+void ShowInvoiceNumber(Program& p) {
+  ShowValue(p.con, 8, 63, FreeFormat(static_cast<long>(p.Movement.invoiceNumber)) + " ",
+            p.Movement.invoiceShown);
+  p.con.LineEnd();
 }
 
 void ShowQuantity(Program& p) {
@@ -120,9 +143,7 @@ void EnterInvoiceNumber(Program& p) {
   ClearMessageArea(p);
   con.At(20, 1);
   con.PromptInput("Enter Invoice #", p.Movement.invoiceNumber);
-  ShowValue(con, 8, 63, FreeFormat(static_cast<long>(p.Movement.invoiceNumber)) + " ",
-            p.Movement.invoiceShown);
-  con.LineEnd();
+  ShowInvoiceNumber(p);
   AskForFunctionKey(p);
 }
 
@@ -131,6 +152,7 @@ void EnterInvoiceDate(Program& p) {
   ClearMessageArea(p);
   con.At(20, 1);
   con.PromptInput("ENTER INVOICE DATE", p.Movement.invoiceDate);
+  p.Movement.dateTyped = true;
   ShowValue(con, 3, 62, p.Movement.invoiceDate + "  ", p.Movement.dateShown);
   AskForFunctionKey(p);
 }

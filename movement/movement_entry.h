@@ -22,5 +22,10 @@ void EnterToLocation(Program& p);
 void EnterInvoiceNumber(Program& p);
 void EnterInvoiceDate(Program& p);
 
-// The quantity at its place on the form (row 10, column 21), with a line end.
+// The values at their places on the form, in the current colour: the quantity (row 10,
+// column 21, with a line end), the item (stock number, description, cost), the
+// locations and the invoice number.
 void ShowQuantity(Program& p);
+void ShowItem(Program& p);
+void ShowLocations(Program& p);
+void ShowInvoiceNumber(Program& p);

@@ -1,6 +1,7 @@
 #include "movement/movement_posting.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,51 @@ void ShowRefusals(Program& p, const std::vector<Refusal>& refusals) {
   con.At(23, 1);
   con.WaitAnyKey();
   AskForFunctionKey(p);
+}
+
+// Stores whose abbreviation is blank have no movement invoice file.
+bool HasMovementFile(const StoreInfoRecord& store) {
+  return !store.abbreviation.empty() && static_cast<unsigned char>(store.abbreviation[0]) > 32;
+}
+
+// A per-store file holds at most 32767 movements (record numbers are 16-bit). The
+// close-out checks every file's room before it copies anything, so that a full one stops
+// it with the log still whole instead of ending the program half-way.
+bool RoomInStoreFiles(Program& p) {
+  std::map<std::string, long> adding;
+  DataFile& log = p.files.movementLog;
+  for (int i = 1, n = log.Count(); i <= n; ++i) {
+    auto r = log.Read<MovementRecord>(i);
+    for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
+      int k = FindStoreLine(p, *location);
+      if (k && HasMovementFile(p.StoreTable[k]))
+        ++adding[StoreMovementFileName(p.StoreTable[k].abbreviation)];
+    }
+  }
+  for (const auto& [name, count] : adding) {
+    long long bytes = std::max(0LL, FileBytesOnDisk(p.dataDir, name));
+    long have = RecordCountFor(bytes, MovementRecord::Length);
+    if (have + count <= 32767) continue;
+    Console& con = p.con;
+    con.Cls();
+    con.Beep();
+    con.At(8, 5)
+        .Text(ResolveFileName(p.dataDir, name))
+        .Text(" is full: it holds ")
+        .Text(std::to_string(have));
+    con.Text(" movements,").LineEnd();
+    con.At(9, 5).Text("room for ").Text(std::to_string(32767 - have)).Text(" more; ");
+    con.Text(std::to_string(count)).Text(" are waiting.").LineEnd();
+    con.At(11, 5).Text("Nothing was copied: every movement stays in ").Text(log.name()).Text(".").LineEnd();
+    con.At(12, 5)
+        .Text("Print the store's movement invoices and zero out its month (End of Month),")
+        .LineEnd();
+    con.At(13, 5).Text("which empties the file; the next close-out then copies them.").LineEnd();
+    con.At(15, 5).Text("Press Any Key To Continue");
+    con.WaitKey();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -151,7 +197,7 @@ void CloseOutMovements(Program& p) {
   con.Cls();
   con.At(10, 5).Text("Closing Out Movement Routine").LineEnd();
   con.Refresh();
-  if (p.MovementCount == 0) return;
+  if (p.MovementCount == 0 || !RoomInStoreFiles(p)) return;
   CloseDataFiles(p);
 
   // Each side of a movement is copied once, to the file of the first store with that
@@ -165,7 +211,7 @@ void CloseOutMovements(Program& p) {
   Transaction closeOut(p.journal, "close-out of movements");
   for (int k = 1; k <= p.StoreCount && k < static_cast<int>(p.StoreTable.size()); ++k) {
     const std::string& abbreviation = p.StoreTable[k].abbreviation;
-    if (abbreviation.empty() || static_cast<unsigned char>(abbreviation[0]) <= 32) continue;
+    if (!HasMovementFile(p.StoreTable[k])) continue;
     fileOfLine[k] =
         std::make_unique<DataFile>(p.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
     fileOfLine[k]->Open();

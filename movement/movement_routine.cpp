@@ -4,6 +4,7 @@
 
 #include "movement/movement_entry.h"
 #include "movement/movement_posting.h"
+#include "st/file_check.h"
 #include "st/function_keys.h"
 
 namespace {
@@ -68,6 +69,34 @@ void KeyNotActiveOnTheForm(Program& p) {
   con.At(20, 1).Text("MAKE FUNCTION KEY CHOICE").LineEnd();
 }
 
+void DrawFormTexts(Program& p) {
+  Console& con = p.con;
+  con.Color(15, 1);
+  for (const FormText& t : FormTexts) con.At(t.row, t.column).Text(t.text).LineEnd();
+  con.Color(10, 8);
+  for (const FormKey& k : FormKeys) con.At(k.label.row, k.label.column).Text(k.label.text).LineEnd();
+}
+
+// Three malformed numbers at one question ("Redo from start") scroll the screen up, and
+// the values shown after that would stand over other texts. The form goes back where
+// it was drawn, with every value shown so far; the message area keeps what the last
+// step left there.
+void RedrawMovementForm(Program& p) {
+  Console& con = p.con;
+  MovementEntry& m = p.Movement;
+  con.Color(m.formAttribute & 0x0F, (m.formAttribute >> 4) & 0x07);
+  for (int row = 1; row <= 18; ++row) con.At(row, 1).Spaces(80);
+  DrawFormTexts(p);
+  con.Color(15, 1);
+  if (!m.dateTyped) con.At(3, 62).Text(m.invoiceDate).LineEnd();
+  con.Color(4, 7);
+  if (m.dateTyped) con.At(3, 62).Text(m.invoiceDate + "  ");
+  ShowLocations(p);
+  if (m.itemShown) ShowItem(p);
+  if (m.invoiceShown) ShowInvoiceNumber(p);
+  if (m.quantityShown) ShowQuantity(p);
+}
+
 }  // namespace
 
 void DrawMovementScreen(Program& p) {
@@ -75,24 +104,34 @@ void DrawMovementScreen(Program& p) {
   MovementEntry& m = p.Movement;
   con.Foreground(8);
   con.Cls();
-  con.Color(15, 1);
+  m.formAttribute = con.Attribute();
   std::string today = p.platform.Today();  // MM-DD-YYYY
   m.invoiceDate = today.substr(0, 6) + (today.size() >= 2 ? today.substr(today.size() - 2) : "");
-  for (const FormText& t : FormTexts) con.At(t.row, t.column).Text(t.text).LineEnd();
+  DrawFormTexts(p);
+  con.Color(15, 1);
   con.At(3, 62).Text(m.invoiceDate).LineEnd();
   // A fresh screen: nothing stands where the values go.
   m.fromShown = m.toShown = m.quantityShown = m.invoiceShown = 0;
+  m.itemShown = m.dateTyped = false;
   m.dateShown = static_cast<int>(m.invoiceDate.size());
   con.Color(10, 8);
-  for (const FormKey& k : FormKeys) con.At(k.label.row, k.label.column).Text(k.label.text).LineEnd();
 }
 
 void MovementRoutine(Program& p) {
+  if (RefuseWrite(p)) return;
   DrawMovementScreen(p);
+  long scrolls = p.con.Scrolls();
+  auto keepFormInPlace = [&] {
+    if (p.con.Scrolls() == scrolls) return;
+    RedrawMovementForm(p);
+    scrolls = p.con.Scrolls();
+  };
   if (LeaveOnMenuAnswer(p)) return;
+  keepFormInPlace();
   EnterFromLocation(p);
   EnterToLocation(p);
   EnterInvoiceNumber(p);
+  keepFormInPlace();
   for (;;) {
     int code = Console::KeyCode(p.con.WaitKey());
     const FormKey* key = nullptr;
@@ -103,5 +142,6 @@ void MovementRoutine(Program& p) {
     } else if (key->action(p)) {
       return;
     }
+    keepFormInPlace();
   }
 }

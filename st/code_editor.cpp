@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "st/file_check.h"
+
 namespace {
 
 template <class R>
@@ -83,7 +85,7 @@ void CodeEditor(Program& p, const CodeTable& t) {
       if (IsListedLineNumber(n, count)) break;
     }
     con.Cls();
-    if (n == 99) return;
+    if (n == 99 || RefuseWrite(p)) return;
     if (n == 0) n = ++count;
 
     CodeRecord r;

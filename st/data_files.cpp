@@ -4,9 +4,18 @@
 
 #include "st/stock_index.h"
 
-void OpenDataFiles(Program& p) {
+void OpenDataFiles(Program& p, bool createMissing) {
   DataFiles& f = p.files;
-  for (DataFile* file : f.all()) file->Open();
+  // The index, the masters and the store records describe one set of items. One of
+  // them missing beside another that holds data is damage to be shown, not a first
+  // run: created empty, it would let the next new item overwrite the items on file.
+  std::array<DataFile*, 3> itemFiles = {&f.stockIndex, &f.stockMaster, &f.storeStock};
+  bool itemsOnFile = false;
+  for (DataFile* file : itemFiles) itemsOnFile |= FileBytesOnDisk(file->dir(), file->name()) > 0;
+  for (DataFile* file : f.all()) {
+    bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
+    file->Open(createMissing && !(isItemFile && itemsOnFile));
+  }
   p.StockIndexCount = f.stockIndex.Count();
   if (p.StockIndexCount == 0) {
     p.StockIndexCount = 1;

@@ -4,8 +4,10 @@
 
 #include "st/program.h"
 
-// Opens the seven data files (creating missing ones) and derives the record counts.
-void OpenDataFiles(Program& p);
+// Opens the seven data files and derives the record counts. Missing files are created
+// empty, except one of the three item files beside another that holds data; start-up
+// creates none until the files have been checked (DataFile::Open again creates them).
+void OpenDataFiles(Program& p, bool createMissing = true);
 void CloseDataFiles(Program& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.
 void LoadTables(Program& p);

@@ -2,6 +2,7 @@
 // marked, so that the next new item can take them over once the index is re-sorted.
 #include <array>
 
+#include "st/file_check.h"
 #include "st/screens.h"
 #include "st/stock_index.h"
 
@@ -19,6 +20,7 @@ void RefuseDeletion(Console& con) {
 
 void DeleteStockNumber(Program& p) {
   Console& con = p.con;
+  if (RefuseWrite(p)) return;
   con.Cls();
   con.At(10, 5).Text("ENTER STOCK NUMBER TO BE DELETED ").LineEnd();
   con.Locate(12, 5);

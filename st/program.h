@@ -55,6 +55,12 @@ struct MovementEntry {
   int quantityShown = 0;
   int invoiceShown = 0;
   int dateShown = 0;
+  // Whether this visit has shown an item, and whether the date was typed (it is then
+  // shown in the colour of typed values).
+  bool itemShown = false;
+  bool dateTyped = false;
+  // The attribute the form was cleared with.
+  uint8_t formAttribute = 0;
 };
 
 // Where a report goes.
@@ -149,4 +155,8 @@ struct Program {
   // stock-number order.
   bool CategoryOrderFlag = false;
   MergeResumePoint MergeResume;
+
+  // Set when the user goes on past damaged data files: every function that writes
+  // refuses to start (RefuseWrite) and the files refuse writes as well.
+  bool ReadOnly = false;
 };

@@ -28,9 +28,18 @@ void ChangeStockNumber(Program& p) {
   std::string number = UpperCase(AskField(con, 1, 12));
   // "0" marks a deleted item: the re-sort would count this item's records as free and
   // the next new item would overwrite them. The item keeps its number.
-  if (TrimRight(FieldText(number, 14)) == "0") {
+  std::string stored = TrimRight(FieldText(number, 14));
+  const char* refusal = nullptr;
+  if (stored == "0") {
+    refusal = "Stock # 0 Marks Deleted Items, Not Changed  <ENTER> TO CONTINUE";
+  } else if (StockNumberInUse(p, stored, p.StockScreenMode == 1 ? p.IndexPosition : 0)) {
+    // Two entries with one number: the lookup finds one of them, the other item could
+    // no longer be reached by its number.
+    refusal = "Number in use, Not Changed  <ENTER> TO CONTINUE";
+  }
+  if (refusal) {
     con.At(2, 12);
-    con.PromptInput("Stock # 0 Marks Deleted Items, Not Changed  <ENTER> TO CONTINUE");
+    con.PromptInput(refusal);
     return;
   }
   p.CurrentMaster.stockNumber = FieldText(number, 14);

@@ -53,6 +53,12 @@ void FindStockNumber(Program& p) {
   }
 }
 
+bool StockNumberInUse(const Program& p, const std::string& number, int ownPosition) {
+  for (int i = 1; i <= p.StockIndexCount && i < static_cast<int>(p.StockIndex.size()); ++i)
+    if (i != ownPosition && TrimRight(p.StockIndex[i].stockNumber) == number) return true;
+  return false;
+}
+
 bool MasterRecordExists(const Program& p) {
   int16_t m = p.CurrentMasterRecord;
   return m >= 1 && m <= MaxMasterRecord && m <= p.files.stockMaster.Count();
@@ -108,7 +114,18 @@ void ResortStockIndex(Program& p) {
 void WriteIndexEntry(Program& p, int position) { p.files.stockIndex.Write(position, p.StockIndex[position]); }
 
 int16_t NewItemMasterRecord(const Program& p) {
-  return p.FreeSlotCount > 0 ? p.StockIndex[p.FreeSlotCount].masterRecord : p.NextMasterRecord;
+  if (p.FreeSlotCount > 0) return p.StockIndex[p.FreeSlotCount].masterRecord;
+  // A damaged index can already name the next record; handing it out again would make
+  // two entries show one item. The start-up check names such an index, this keeps a
+  // run that goes on regardless from doing harm.
+  auto named = [&p](int m) {
+    for (int i = 1; i <= p.StockIndexCount && i < static_cast<int>(p.StockIndex.size()); ++i)
+      if (p.StockIndex[i].masterRecord == m) return true;
+    return false;
+  };
+  int m = p.NextMasterRecord;
+  while (m <= MaxMasterRecord && named(m)) ++m;
+  return static_cast<int16_t>(m);
 }
 
 void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string& categoryCode,
@@ -126,7 +143,7 @@ void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string
   e.masterRecord = masterRecord;
   e.categoryCode = FieldText(categoryCode.substr(0, 2), 2);
   p.files.stockIndex.Write(masterRecord, e);
-  ++p.NextMasterRecord;
+  p.NextMasterRecord = std::max<int16_t>(p.NextMasterRecord, static_cast<int16_t>(masterRecord + 1));
   // The entry also stands in memory at its record number, so that it is found, and
   // changed in place, before the next re-sort.
   if (p.StockIndex.size() <= static_cast<size_t>(masterRecord)) p.StockIndex.resize(masterRecord + 1);

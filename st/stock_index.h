@@ -29,6 +29,9 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEn
 // CurrentMasterRecord. Finds every number the index holds, also between a change and the
 // next re-sort.
 void FindStockNumber(Program& p);
+// Whether another index entry than the one at `ownPosition` (0: none) holds `number`.
+// Changes nothing: the item on the screen keeps its place.
+bool StockNumberInUse(const Program& p, const std::string& number, int ownPosition);
 // Whether CurrentMasterRecord names a record of ST-2.DT1. An index written against a
 // longer stock master (or damaged) can name one that is not there; showing it would show
 // an empty item, and writing it would make records for an item that does not exist.

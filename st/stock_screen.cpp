@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/numfmt.h"
+#include "st/file_check.h"
 #include "st/function_keys.h"
 #include "st/stock_changes.h"
 
@@ -153,6 +154,7 @@ ScreenId StockScreenKeys(Program& p) {
     return next;
   };
   auto change = [&p](void (*what)(Program&)) {
+    if (RefuseWrite(p)) return;
     p.ChangesPending = 1;
     what(p);
   };
@@ -174,6 +176,7 @@ ScreenId StockScreenKeys(Program& p) {
         if (p.StockScreenMode == 1) return leave(ScreenId::StockInquiry);
         break;
       case 67:
+        if (RefuseWrite(p)) break;
         SaveStockItem(p);
         if (p.StockScreenMode == 2) return ScreenId::MoreNewStockNumbers;
         break;

@@ -60,6 +60,17 @@ int ChooseLine(Program& p) {
   }
 }
 
+// Without a store line there is none to choose ("Valid Line Numbers Are 1 To 0"): say
+// what to do first. (A first run's one blank line stays choosable, as it always was.)
+void NoStoreLocations(Console& con) {
+  ClearTopRows(con);
+  con.Color(15, 1);
+  con.At(1, 5).Text("No Store Locations Yet: Add Them First With Main Menu F9 Data Codes,").LineEnd();
+  con.At(2, 5).Text("F1 Store Codes; Then The Figures Of Each Store Can Be Entered Here").LineEnd();
+  con.Locate(3, 5);
+  con.PromptInput("<ENTER> To Continue");
+}
+
 // Until F9 (true: choose the next line) or F10 (false: leave).
 bool EditLine(Program& p, int line) {
   Console& con = p.con;
@@ -72,8 +83,10 @@ bool EditLine(Program& p, int line) {
   con.Color(15, 1);
   con.At(24, 5).Text("Select next location             Goto Menu ");
   con.Color(2, 8);
-  for (size_t i = 0; i < FigureKeys.size(); ++i)
-    con.At(4, FigureKeys[i].labelColumn).Text("F" + std::to_string(i + 1)).LineEnd();
+  for (size_t i = 0; i < FigureKeys.size(); ++i) {
+    const char label[] = {'F', static_cast<char>('1' + i), '\0'};
+    con.At(4, FigureKeys[i].labelColumn).Text(label).LineEnd();
+  }
   con.At(24, 1).Text("F9 ");
   con.At(24, 37).Text("F10");
   con.Color(15, 1);
@@ -113,6 +126,7 @@ bool EditLine(Program& p, int line) {
 
 void StoreFigureEditor(Program& p) {
   Console& con = p.con;
+  if (std::min<int>(p.StoreCount, ItemStoreLineCount) < 1) return NoStoreLocations(con);
   for (;;) {
     ClearTopRows(con);
     for (int row = 16; row <= 23; ++row) con.At(row, 62).Spaces(19);

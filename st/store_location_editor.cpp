@@ -10,6 +10,7 @@
 
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
+#include "st/file_check.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void StoreLocationEditor(Program& p) {
     con.At(1, 1).Text("Location File Full;  Program has room for 30 locations ").LineEnd();
     con.Text("Press any Key to Go On");
     con.WaitKey();
-  } else if (n != 99) {
+  } else if (n != 99 && !RefuseWrite(p)) {
     if (n == 0) n = ++p.StoreCount;
     con.At(3, 20)
         .Text("For Line Number ")

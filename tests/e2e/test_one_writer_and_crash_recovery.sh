@@ -77,7 +77,7 @@ for at in 2 3; do
   start_inventory
   if [ $at = 3 ]; then
     wait_for_text "An interrupted close-out of movements was completed, press any key" 10
-    expect_colour 21 1 15 1
+    expect_colour 22 1 15 1
     send Space
   fi
   wait_for_main_menu

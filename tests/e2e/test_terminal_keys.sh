@@ -1,6 +1,6 @@
 # The function keys as different terminals send them (xterm, VT220, the Linux console)
 # all reach the menu as the same key; a sequence no terminal description knows is dropped
-# whole, and a lone ESC is a key of its own.
+# whole, a lone ESC is a key of its own, and so is an Alt key.
 source "$(dirname "$0")/lib.sh"
 
 start_inventory
@@ -26,6 +26,14 @@ send Escape
 wait_for 20 1 "Key Not Active     Press Any Key To Continue"
 send x
 wait_for_main_menu
+
+# Alt+letter, Alt+digit: keys without an action, as on the PC.
+for alt in M-a M-q M-7; do
+  send "$alt"
+  wait_for 20 1 "Key Not Active     Press Any Key To Continue"
+  send x
+  wait_for_main_menu
+done
 
 # Had the unknown sequence come through as keys, its "[" would show "Key Not Active"
 # and take the F10.

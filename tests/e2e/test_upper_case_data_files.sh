@@ -3,6 +3,8 @@
 source "$(dirname "$0")/lib.sh"
 
 { printf 'A100          '; printf '\001\000AB'; } >"$DATA/ST-1.DT1"
+head -c 93 /dev/zero >"$DATA/ST-2.DT1"
+head -c 525 /dev/zero >"$DATA/STORE-3.DT1"
 head -c 27 /dev/zero | tr '\0' ' ' >"$DATA/catcd.dt2"
 cp "$DATA/ST-1.DT1" "$WORK/ST-1.before"
 
@@ -17,8 +19,8 @@ INVENTRY.LCK
 MANCD.DT2 0
 MOVEMENT.DT2 0
 ST-1.DT1 18
-ST-2.DT1 0
-STORE-3.DT1 0
+ST-2.DT1 93
+STORE-3.DT1 525
 STRINF.DT2 0
 catcd.dt2 27" "$(dir_listing "$DATA")"
 cmp -s "$WORK/ST-1.before" "$DATA/ST-1.DT1" || fail "ST-1.DT1 was changed"

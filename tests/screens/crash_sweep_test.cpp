@@ -286,8 +286,8 @@ TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
   }
   ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
   Call("", [&] { RunInventory(p()); });
-  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed, press any key", 80));
-  EXPECT_EQ(Attr(21, 1), 0x1F);
+  EXPECT_EQ(Row(22), FieldText("An interrupted stock index re-sort was completed, press any key", 80));
+  EXPECT_EQ(Attr(22, 1), 0x1F);
   EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("A100", 14));
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 2).stockNumber, FieldText("B200", 14));
@@ -299,7 +299,7 @@ TEST_F(RecoveryAtStartTest, AnUncommittedJournalIsForgottenSilently) {
   WriteFileBytes(dir.File(Journal::PendingName), Hex("49 4E 56 4A"));  // torn as a crash leaves it
   Call("", [&] { RunInventory(p()); });
   EXPECT_FALSE(FileExists(dir.File(Journal::PendingName)));
-  EXPECT_EQ(Row(21), std::string(80, ' '));
+  EXPECT_EQ(Screen().find("was completed"), std::string::npos);
   EXPECT_EQ(Bytes("st-1.DT1"), index);
 }
 

@@ -77,6 +77,17 @@ TEST_F(MainMenuTest, F5RunsBackWithTheTerminalHandedOver) {
   EXPECT_EQ(Text(4, 12, 22), "Stock Inquiry,  Update") << "menu drawn afresh";
 }
 
+TEST_F(MainMenuTest, F5SaysWhenBackWasNotFoundAndWhere) {
+  platform.commandStatus = 127;
+  Run(ScreenId::MainMenu, "{F5}");
+  EXPECT_EQ(Text(8, 5, 51), "Data Backup: the backup command BACK was not found.") << Screen();
+  EXPECT_EQ(Text(10, 5, 46), "It was looked for in these directories (PATH):");
+  EXPECT_EQ(Text(11, 7, 28), "/usr/local/bin:/usr/bin:/bin");
+  EXPECT_EQ(Text(22, 5, 25), "Press Any Key To Continue");
+  Run(ScreenId::MainMenu, "{F5}x");
+  EXPECT_EQ(Text(4, 12, 22), "Stock Inquiry,  Update") << "a key brings the menu back";
+}
+
 TEST_F(MainMenuTest, UnsavedChangesPromptSavesOnlyOnTheSpaceBar) {
   struct Case {
     std::string key;

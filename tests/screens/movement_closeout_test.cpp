@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -85,15 +86,35 @@ TEST_F(MovementCloseOutTest, StoresSharingAnAbbreviationShareOneCopyPerSide) {
 }
 
 TEST_F(MovementCloseOutTest, FailurePartWayLeavesNoCopiesBehind) {
-  // CD's file is full: its 32768th record cannot be numbered. AB's copy comes first.
-  WriteFileBytes(dir.File("CDMVMNT.DT2"), {});
-  std::filesystem::resize_file(dir.File("CDMVMNT.DT2"), 32767u * 71u);
+  // CD's file is a link to nowhere: nothing is created through it, so its copy fails.
+  // AB's copy comes first.
+  std::filesystem::create_symlink(dir.File("gone/CDMVMNT.DT2"), dir.File("CDMVMNT.DT2"));
   fixture.Movement(1, Moved("AB", "CD"));
   Start();
   EXPECT_THROW(CloseOutMovements(p()), FatalError);
   EXPECT_EQ(Bytes("ABMVMNT.DT2").size(), 0u) << "AB's copy was taken back";
-  EXPECT_EQ(std::filesystem::file_size(dir.File("CDMVMNT.DT2")), 32767u * 71u);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
   EXPECT_EQ(Bytes("MOVEMENT.DT2"), Records({Moved("AB", "CD")})) << "the log stays for the next close-out";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovementCloseOutTest, FullStoreFileIsNamedAndNothingIsLost) {
+  // CDMVMNT.DT2 one movement short of full, two waiting for it.
+  fixture.Movement(1, Moved("CD", "AB"));
+  WriteFileBytes(dir.File("CDMVMNT.DT2"), {});
+  ASSERT_EQ(::truncate(dir.File("CDMVMNT.DT2").c_str(), 32766L * 71), 0);
+  Visit(Entry("ab", "cd") + "{F9}{F10}");
+  EXPECT_EQ(Text(8, 5, 46), "CDMVMNT.DT2 is full: it holds 32766 movements,") << Screen();
+  EXPECT_EQ(Text(9, 5, 31), "room for 1 more; 2 are waiting.");
+  EXPECT_EQ(Text(11, 5, 57), "Nothing was copied: every movement stays in MOVEMENT.DT2.");
+  EXPECT_EQ(Bytes("MOVEMENT.DT2"), Records({Moved("CD", "AB"), Moved("CD", "AB")}));
+  EXPECT_FALSE(FileExists(dir.File("ABMVMNT.DT2")));
+  EXPECT_EQ(Bytes("CDMVMNT.DT2").size(), 32766u * 71);
+  EXPECT_TRUE(p().files.movementLog.IsOpen()) << "the files stay open";
+  EXPECT_EQ(p().MovementCount, 2);
 }
 
 }  // namespace

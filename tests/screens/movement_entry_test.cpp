@@ -172,3 +172,71 @@ TEST_F(MovementEntryTest, ShorterValueLeavesNoOldCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+class MovementFormTest : public MovementTest {
+ protected:
+  // Places of the form as first drawn, to hold a redrawn form against.
+  static std::vector<Spot> FormAsDrawn(const std::string& quantity, const std::string& invoice) {
+    return {
+        {1, 30, "STOCK MOVEMENT ROUTINE", Form},
+        {3, 62, "03-15-26", Form},
+        {5, 7, "FROM:", Form},
+        {7, 7, "Stock Number-", Form},
+        {10, 11, "Quantity-", Form},
+        {15, 47, "Save info. with F9- First", Form},
+        {5, 3, "F1-", Label},
+        {14, 42, "F10-", Label},
+        {5, 13, "AB", Value},
+        {5, 30, "CD", Value},
+        {7, 21, "A100          ", Value},
+        {8, 21, "WIDGET, BLUE                       ", Value},
+        {10, 68, "$   12.50", Value},
+        {10, 21, quantity, Value},
+        {8, 63, invoice, Value},
+        {16, 1, std::string(80, ' '), Ground},
+        {18, 1, std::string(80, ' '), Ground},
+    };
+  }
+};
+
+TEST_F(MovementFormTest, ThreeMalformedNumbersLeaveTheFormWhereItWasDrawn) {
+  struct Case {
+    const char* keys;
+    const char* quantity;
+    const char* invoice;
+  };
+  const std::string entry = "a100{ENTER}x{ENTER}y{ENTER}z{ENTER}5{ENTER}ab{ENTER}cd{ENTER}1001{ENTER}";
+  const Case cases[] = {
+      {"", " 5 ", " 1001 "},  // three wrong quantities on the way in
+      {"{F6}q{ENTER}w{ENTER}e{ENTER}77{ENTER}{F5}a{ENTER}b{ENTER}c{ENTER}-3{ENTER}", "-3 ", " 77   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    con.Color(15, 1);  // as the main menu leaves it
+    Visit(entry + c.keys);
+    ExpectSpots(FormAsDrawn(c.quantity, c.invoice));
+    EXPECT_EQ(Row(20), FieldText("MAKE FUNCTION KEY CHOICE", 80));
+    for (int row : {19, 21, 22, 23, 24}) EXPECT_EQ(Row(row), std::string(80, ' ')) << row << Screen();
+  }
+}
+
+TEST_F(MovementEntryTest, ItemWithoutStockRecordIsRefusedAndNothingIsPosted) {
+  // Index entries naming a stock record past the end of ST-2.DT1, 0 and negative.
+  fixture.IndexEntry(2, "B200", 3000).IndexEntry(3, "C300", 0).IndexEntry(5, "D400", -3);
+  const auto store = Bytes("STORE-3.DT1");
+  for (const char* number : {"b200", "c300", "d400"}) {
+    SCOPED_TRACE(number);
+    Visit(std::string(number) + "{ENTER}");
+    EXPECT_EQ(Text(20, 1, 40), "Stock Number Has No Stock Record On File") << Screen();
+    EXPECT_EQ(Text(22, 1, 53), "Enter <M> for Menu to add stock number to Master File");
+    EXPECT_EQ(Text(7, 21, 14), std::string(14, ' '));
+  }
+  // Another answer asks again; M leaves, closing out an empty log.
+  Visit("b200{ENTER}{ENTER}a100{ENTER}5{ENTER}ab{ENTER}cd{ENTER}1{ENTER}{F3}d400{ENTER}m{ENTER}");
+  EXPECT_EQ(Bytes("STORE-3.DT1"), store);
+  EXPECT_TRUE(Bytes("MOVEMENT.DT2").empty());
+}
+
+}  // namespace

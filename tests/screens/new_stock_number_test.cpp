@@ -108,6 +108,19 @@ TEST_F(NewStockNumberTest, ItemTakesTheRecordsOfADeletedOne) {
   EXPECT_EQ(TrimRight(fixture.Get<StockIndexEntry>("st-1.DT1", 3).stockNumber), "D100");
 }
 
+TEST_F(NewStockNumberTest, ItemNeverTakesAStockRecordAnEntryNames) {
+  // Two entries, the second naming stock record 3: the next record by the index's length.
+  fixture.Item(1, "A100").Item(3, "B100", "", "", "", 0, 2);
+  Start();
+  ASSERT_EQ(p().NextMasterRecord, 3);
+  const auto b100 = Records("ST-2.DT1", 93, 3, 1);
+  EXPECT_EQ(New("c100{ENTER}" + Fields + "0{ENTER}{F9}"), ScreenId::MoreNewStockNumbers);
+  EXPECT_EQ(Records("ST-2.DT1", 93, 3, 1), b100);
+  EXPECT_EQ(Records("ST-2.DT1", 93, 4, 1), Encoded(NewMaster("C100")));
+  EXPECT_EQ(Records("st-1.DT1", 18, 4, 1), Encoded(NewIndexEntry("C100", 4)));
+  EXPECT_EQ(p().NextMasterRecord, 5);
+}
+
 TEST_F(NewStockNumberTest, TheFieldsAreAskedInOrderOnTheStockScreen) {
   Start();
   New("n1{ENTER}");

@@ -108,16 +108,32 @@ TEST_F(StockChangesTest, EmptyStockNumberIsFourteenSpaces) {
   EXPECT_EQ(IndexRecord(1).stockNumber, std::string(14, ' '));
 }
 
-TEST_F(StockChangesTest, StockNumberZeroIsRefused) {
+TEST_F(StockChangesTest, StockNumberZeroAndNumbersInUseAreRefused) {
   Start();
   auto index = Bytes("st-1.DT1");
-  Inquire("A100", "{F1}0{ENTER}");
-  EXPECT_EQ(Text(2, 12, 65), "Stock # 0 Marks Deleted Items, Not Changed  <ENTER> TO CONTINUE? ");
-  Inquire("A100", "{F1}0{ENTER}{ENTER}");
-  EXPECT_EQ(Text(1, 12, 15), " A100          ") << "redrawn with the old number";
-  EXPECT_EQ(TrimRight(p().CurrentMaster.stockNumber), "A100");
+  struct Case {
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"0", "Stock # 0 Marks Deleted Items, Not Changed  <ENTER> TO CONTINUE? "},
+      {"b100", "Number in use, Not Changed  <ENTER> TO CONTINUE? "},
+      {"C100   ", "Number in use, Not Changed  <ENTER> TO CONTINUE? "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Inquire("A100", std::string("{F1}") + c.typed + "{ENTER}");
+    EXPECT_EQ(Text(2, 12, static_cast<int>(std::string(c.refusal).size())), c.refusal);
+    Inquire("A100", std::string("{F1}") + c.typed + "{ENTER}{ENTER}");
+    EXPECT_EQ(Text(1, 12, 15), " A100          ") << "redrawn with the old number";
+    EXPECT_EQ(TrimRight(p().CurrentMaster.stockNumber), "A100");
+    EXPECT_EQ(Bytes("st-1.DT1"), index);
+    EXPECT_EQ(p().IndexResortPending, 0);
+  }
+  // The item's own number is no other item's.
+  Inquire("A100", "{F1}a100{ENTER}");
+  EXPECT_EQ(Text(2, 12, 6), "      ") << Screen();
   EXPECT_EQ(Bytes("st-1.DT1"), index);
-  EXPECT_EQ(p().IndexResortPending, 0);
 }
 
 class StoreFigureEditorTest : public StockChangesTest {
@@ -256,6 +272,26 @@ TEST_F(StoreFigureEditorTest, SavedWithF9OfTheStockScreen) {
   EXPECT_EQ(s.beginInventory, 6);
   EXPECT_EQ(s.totalInventory, 6);
   EXPECT_EQ(s.stockNumber, "A100           ");
+}
+
+}  // namespace
+
+namespace {
+
+class NoStoreYetTest : public StockTest {};
+
+TEST_F(NoStoreYetTest, FigureEditorSaysToAddStoreLocationsFirst) {
+  fixture.Item(1, "A100", "WIDGET");
+  Start();
+  p().StoreCount = 0;  // as the store location editor leaves it on an empty store file
+  Inquire("A100", "{F7}");
+  EXPECT_EQ(Text(1, 5, 68), "No Store Locations Yet: Add Them First With Main Menu F9 Data Codes,")
+      << Screen();
+  EXPECT_EQ(Text(2, 5, 66), "F1 Store Codes; Then The Figures Of Each Store Can Be Entered Here");
+  EXPECT_EQ(Text(3, 5, 21), "<ENTER> To Continue? ");
+  // ENTER goes back to the stock screen, which is drawn again.
+  Inquire("A100", "{F7}{ENTER}");
+  EXPECT_EQ(Text(1, 12, 15), " A100          ") << Screen();
 }
 
 }  // namespace

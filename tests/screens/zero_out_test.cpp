@@ -154,7 +154,7 @@ TEST_F(ZeroOutTest, NoBackupNoZeroOut) {
   ZeroOut("1{ENTER}99{ENTER}{ENTER}");
   EXPECT_EQ(Text(10, 5, 49), "***  ZERO OUT NOT DONE  ***   NOTHING WAS CHANGED");
   EXPECT_EQ(Text(12, 5, 47), "The backup of the data files could not be made:");
-  EXPECT_EQ(Text(13, 5, 47), "Path/File access error creating the folder back");
+  EXPECT_EQ(Text(13, 5, 62), "A part of the path is not a directory creating the folder back");
   EXPECT_EQ(Text(15, 5, 22), "Press any Key to Go On");
 }
 

@@ -72,7 +72,7 @@ void FakePlatform::Sleep(double s) {
 
 int FakePlatform::RunCommand(const std::string& command) {
   commands.push_back(command);
-  return 0;
+  return commandStatus;
 }
 
 TempDir::TempDir() {

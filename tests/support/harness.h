@@ -44,11 +44,14 @@ class FakePlatform : public Platform {
   double SecondsSinceMidnight() override { return seconds; }
   void Sleep(double s) override;
   int RunCommand(const std::string& command) override;
+  std::string CommandSearchPath() override { return searchPath; }
 
   std::string today = "03-15-2026";
   double seconds = 36000;
   double slept = 0;
   std::vector<std::string> commands;
+  int commandStatus = 0;
+  std::string searchPath = "/usr/local/bin:/usr/bin:/bin";
 };
 
 class TempDir {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/harness.h"
 
@@ -64,6 +65,32 @@ TEST(DataFile, UsesAnExistingFileWhoseNameDiffersInCase) {
   EXPECT_FALSE(FileExists(dir.File("ST-1.DT1")));
 }
 
+TEST(DataFile, NothingIsCreatedThroughALinkToNowhereNorWhenCreatingIsNotAllowed) {
+  TempDir dir;
+  ASSERT_EQ(::symlink(dir.File("elsewhere/CATCD.DT2").c_str(), dir.File("CATCD.DT2").c_str()), 0);
+  DataFile linked(dir.path(), "CATCD.DT2", 27);
+  linked.Open();
+  EXPECT_EQ(linked.absent(), "a link to " + dir.File("elsewhere/CATCD.DT2") + ", which does not exist");
+  EXPECT_EQ(linked.Count(), 0);
+  EXPECT_EQ(linked.Read<CategoryCodeRecord>(1), CategoryCodeRecord{});
+  EXPECT_THROW(linked.Write(1, CategoryCodeRecord{}), FatalError);
+  EXPECT_FALSE(FileExists(dir.File("elsewhere")));
+
+  DataFile missing(dir.path(), "ST-2.DT1", 93);
+  missing.Open(false);
+  EXPECT_EQ(missing.absent(), "missing");
+  EXPECT_FALSE(FileExists(dir.File("ST-2.DT1")));
+  missing.Close();
+  missing.Open();  // allowed now: a first run's empty file
+  EXPECT_TRUE(missing.absent().empty());
+  EXPECT_TRUE(FileExists(dir.File("ST-2.DT1")));
+
+  missing.SetReadOnly(true);
+  EXPECT_THROW(missing.Write(1, StockMasterRecord{}), FatalError);
+  EXPECT_THROW(missing.Truncate(0), FatalError);
+  EXPECT_TRUE(ReadFileBytes(dir.File("ST-2.DT1")).empty());
+}
+
 TEST(DataFile, FailuresAreFatalAndNameTheFile) {
   TempDir dir;
   auto failure = [&](auto action) -> std::string {
@@ -75,9 +102,14 @@ TEST(DataFile, FailuresAreFatalAndNameTheFile) {
     return "";
   };
 
+  // What stands in a file's place is named.
   ::mkdir(dir.File("STRINF.DT2").c_str(), 0755);
-  EXPECT_NE(failure([&] { DataFile(dir.path(), "STRINF.DT2", 147).Open(); }).find("STRINF.DT2"),
-            std::string::npos);
+  EXPECT_EQ(failure([&] { DataFile(dir.path(), "STRINF.DT2", 147).Open(); }),
+            "STRINF.DT2 is a directory, not a data file");
+  ::mkfifo(dir.File("CATCD.DT2").c_str(), 0644);
+  EXPECT_EQ(failure([&] { DataFile(dir.path(), "CATCD.DT2", 27).Open(); }),
+            "CATCD.DT2 is a pipe, not a data file");
+  ::unlink(dir.File("CATCD.DT2").c_str());
 
   WriteFileBytes(dir.File("MANCD.DT2"), {});
   ::chmod(dir.File("MANCD.DT2").c_str(), 0444);

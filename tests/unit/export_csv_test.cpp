@@ -130,7 +130,7 @@ TEST_F(ExportCsvTest, StockRowsForEveryPricedStoreLine) {
 TEST_F(ExportCsvTest, AFailureNamesItAndLeavesNoHalfFile) {
   std::string message;
   EXPECT_FALSE(ExportCsv(data.path(), data.File("ST-2.DT1"), message)) << "the target is a file";
-  EXPECT_EQ(message, "Path/File access error writing " + data.File("ST-2.DT1") + "/stock.csv");
+  EXPECT_EQ(message, "A part of the path is not a directory writing " + data.File("ST-2.DT1") + "/stock.csv");
   TempDir empty;
   EXPECT_FALSE(ExportCsv(empty.path(), out.path(), message));
   EXPECT_EQ(message, "no inventory data files in " + empty.path());

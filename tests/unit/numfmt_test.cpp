@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(NumFmt, Templates) {
@@ -31,6 +34,12 @@ TEST(NumFmt, Templates) {
       {"$#####.##", 99999.996, "$%100000.00"},
       {"####.##", -0.5, "  -0.50"},
       {"####.##", -0.001, "   0.00"},  // rounds to zero: no minus sign
+      // A damaged record's NaN or infinity: a refusal as wide as the field.
+      {"$####.##", std::nan(""), "$    BAD"},
+      {"$#####.##", -HUGE_VAL, "$     BAD"},
+      {"####", HUGE_VAL, " BAD"},
+      {"##.###", std::nan(""), "   BAD"},
+      {"####.##", std::numeric_limits<float>::infinity(), "    BAD"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatWithTemplate(c.tmpl, c.value), c.shown) << c.tmpl << " with " << c.value;
@@ -64,6 +73,8 @@ TEST(NumFmt, FreeFormat) {
       {12345678.0f, " 1.234568E+07"},
       {6.25f, " 6.25"},
       {100.5f, " 100.5"},
+      {std::numeric_limits<float>::quiet_NaN(), " BAD"},
+      {-std::numeric_limits<float>::infinity(), " BAD"},
   };
   for (const RealCase& c : reals) EXPECT_EQ(FreeFormat(c.value), c.shown) << c.value;
 }

@@ -191,7 +191,7 @@ TEST_F(PrintJobTest, PdfSheetsFollowThePrinter) {
 // A stand-in for lp on the PATH: keeps its arguments and its standard input.
 class FakeLp {
  public:
-  FakeLp(const TempDir& dir, const std::string& body) : dir_(dir) {
+  FakeLp(const TempDir& dir, const std::string& body) {
     std::string script = "#!/bin/sh\n" + body + "\n";
     WriteFileBytes(dir.File("lp"), std::vector<uint8_t>(script.begin(), script.end()));
     ::chmod(dir.File("lp").c_str(), 0755);
@@ -202,7 +202,6 @@ class FakeLp {
   ~FakeLp() { ::setenv("PATH", old_.c_str(), 1); }
 
  private:
-  const TempDir& dir_;
   std::string old_;
 };
 

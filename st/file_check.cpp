@@ -1,0 +1,156 @@
+#include "st/file_check.h"
+
+#include <algorithm>
+#include <map>
+
+#include "st/stock_index.h"
+
+namespace {
+
+std::string Plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// An entry the re-sort keeps only to hold the index's length: nothing in it.
+bool BlankEntry(const StockIndexEntry& e) {
+  return e.masterRecord == 0 && TrimRightSpacesAndZeros(e.stockNumber).empty();
+}
+
+std::string EntryName(const StockIndexEntry& e) {
+  std::string number = TrimRightSpacesAndZeros(e.stockNumber);
+  return number.empty() ? "with no stock number" : "(" + number + ")";
+}
+
+bool IsItemFile(DataFiles& f, const DataFile* file) {
+  return file == &f.stockIndex || file == &f.stockMaster || file == &f.storeStock;
+}
+
+// A missing file is created once the check has passed, as on a first run; but not one
+// of the item files beside another that holds data.
+void AbsentFiles(DataFiles& f, std::vector<std::string>& out) {
+  bool itemsOnFile = false;
+  for (DataFile* file : f.all()) itemsOnFile |= IsItemFile(f, file) && file->Bytes() > 0;
+  for (DataFile* file : f.all()) {
+    if (file->absent().empty()) continue;
+    if (file->absent() != "missing")
+      out.push_back(file->name() + " is " + file->absent() + "; nothing was created");
+    else if (IsItemFile(f, file) && itemsOnFile)
+      out.push_back(file->name() + " is missing beside the other stock files; it was not created");
+  }
+}
+
+void PartRecords(DataFiles& f, std::vector<std::string>& out) {
+  for (DataFile* file : f.all()) {
+    long long bytes = file->Bytes();
+    long long length = static_cast<long long>(file->recordLength());
+    if (bytes % length == 0) continue;
+    out.push_back(file->name() + " is " + std::to_string(bytes) + " bytes, " +
+                  Plural(static_cast<long>(bytes / length), "record", "records") + " and " +
+                  std::to_string(bytes % length) + " bytes of a " + std::to_string(length) + "-byte record");
+  }
+}
+
+void IndexAgainstMasters(Program& p, std::vector<std::string>& out) {
+  DataFiles& f = p.files;
+  const std::string& ix = f.stockIndex.name();
+  const std::string& st = f.stockMaster.name();
+  long masters = f.stockMaster.Count();
+  long entries = f.stockIndex.Count();
+  if (masters > 0 && entries == 0 && f.stockIndex.absent().empty()) {
+    out.push_back(ix + " is empty, but " + st + " holds " + Plural(masters, "item", "items"));
+  } else if (masters > entries && entries > 0) {
+    out.push_back(st + " holds " + Plural(masters, "item", "items") + " but " + ix + " has only " +
+                  Plural(entries, "entry", "entries") + ": a new item would overwrite item " +
+                  std::to_string(entries + 1));
+  }
+  if (masters > MaxMasterRecord)
+    out.push_back(st + " holds " + std::to_string(masters) + " items, more than the " +
+                  std::to_string(MaxMasterRecord) + " the store records can number");
+  if (entries > MaxMasterRecord)
+    out.push_back(ix + " has " + std::to_string(entries) + " entries, more than the " +
+                  std::to_string(MaxMasterRecord) + " items there can be");
+
+  std::map<int16_t, int> firstNaming;
+  for (int k = 1; k <= entries && k < static_cast<int>(p.StockIndex.size()); ++k) {
+    const StockIndexEntry& e = p.StockIndex[k];
+    if (BlankEntry(e)) continue;
+    std::string record = ix + " record " + std::to_string(k) + " " + EntryName(e);
+    if (e.masterRecord < 1 || e.masterRecord > masters || e.masterRecord > MaxMasterRecord) {
+      out.push_back(record + " names item " + std::to_string(e.masterRecord) + ", which is not in " + st);
+      continue;
+    }
+    auto [at, fresh] = firstNaming.emplace(e.masterRecord, k);
+    if (!fresh)
+      out.push_back(record + " names item " + std::to_string(e.masterRecord) + ", as record " +
+                    std::to_string(at->second) + " " + EntryName(p.StockIndex[at->second]) + " does");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> FindFileProblems(Program& p) {
+  std::vector<std::string> out;
+  AbsentFiles(p.files, out);
+  PartRecords(p.files, out);
+  IndexAgainstMasters(p, out);
+  return out;
+}
+
+bool CheckDataFiles(Program& p) {
+  std::vector<std::string> problems = FindFileProblems(p);
+  if (problems.empty()) {
+    for (DataFile* file : p.files.all())
+      if (!file->absent().empty()) file->Open();
+    return true;
+  }
+  Console& con = p.con;
+  con.Color(15, 4);
+  con.Cls();
+  con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
+  con.Color(14, 4);
+  // A long problem goes on over a second, indented line, broken between words.
+  constexpr int FirstRow = 4, LastRow = 18, Width = 77;
+  std::vector<std::string> lines;
+  for (const std::string& problem : problems) {
+    std::string rest = problem;
+    for (std::string indent; !rest.empty(); indent = "    ") {
+      size_t room = Width - indent.size();
+      size_t cut = rest.size() <= room ? rest.size() : rest.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = std::min(room, rest.size());
+      lines.push_back(indent + rest.substr(0, cut));
+      rest.erase(0, cut);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+  }
+  int row = FirstRow;
+  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
+    if (row == LastRow && lines.size() - i > 1) {
+      con.At(row, 3).Text("... and more: repair these first, then start again").LineEnd();
+      break;
+    }
+    con.At(row++, 3).Text(lines[i]).LineEnd();
+  }
+  con.Color(15, 4);
+  con.At(20, 5).Text("Nothing has been changed. Repair the files, or restore them from a backup.").LineEnd();
+  con.At(22, 5).Text("R    Go on read-only: look up, search and print; nothing is written").LineEnd();
+  con.At(23, 5).Text("F10  Leave the program").LineEnd();
+  for (;;) {
+    std::string key = con.WaitKey();
+    if (key == "r" || key == "R") break;
+    if (key.size() == 2 && key[0] == '\0' && Console::KeyCode(key) == 68) return false;
+    con.Beep();
+  }
+  p.ReadOnly = true;
+  for (DataFile* file : p.files.all()) file->SetReadOnly(true);
+  return true;
+}
+
+bool RefuseWrite(Program& p) {
+  if (!p.ReadOnly) return false;
+  Console& con = p.con;
+  con.Color(15, 4);
+  con.At(24, 1).Text(
+      FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
+  con.WaitKey();
+  return true;
+}
