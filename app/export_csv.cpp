@@ -15,6 +15,7 @@
 #include "core/cp437.h"
 #include "core/datafile.h"
 #include "core/records.h"
+#include "core/transaction.h"
 
 namespace {
 
@@ -175,6 +176,11 @@ bool ExportCsv(const std::string& dataDir, const std::string& outDir, std::strin
   try {
     struct stat st;
     if (::stat(dataDir.c_str(), &st) != 0) throw ExportFailure(FailureText(errno) + ": " + dataDir);
+    // An operation cut short by a crash is only whole once a start of the program has
+    // finished it; figures exported before that would be half of it.
+    if (FileBytesOnDisk(dataDir, Journal::FileName) >= 0)
+      throw ExportFailure(std::string("An interrupted operation is waiting in ") + Journal::FileName +
+                          ": start the program once to finish it, then export");
     long stockRows = 0, movementRows = 0;
     std::string stock = StockCsv(dataDir, stockRows);
     std::string movements = MovementsCsv(dataDir, movementRows);

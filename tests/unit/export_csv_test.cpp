@@ -136,6 +136,13 @@ TEST_F(ExportCsvTest, AFailureNamesItAndLeavesNoHalfFile) {
   EXPECT_EQ(message, "no inventory data files in " + empty.path());
   EXPECT_FALSE(FileExists(out.File("stock.csv")));
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+  // A crash left an operation to finish: the figures are not whole until a start has.
+  WriteFileBytes(data.File("INVENTRY.JNL"), Hex("49 4E 56 4A"));
+  EXPECT_FALSE(ExportCsv(data.path(), out.path(), message));
+  EXPECT_EQ(message,
+            "An interrupted operation is waiting in INVENTRY.JNL: start the program once to finish it, then "
+            "export");
+  EXPECT_FALSE(FileExists(out.File("stock.csv")));
 }
 
 }  // namespace
