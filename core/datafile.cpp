@@ -136,3 +136,22 @@ void DataFile::Remove(const std::string& dir, const std::string& name, bool miss
     throw FatalError(FailureText(errno) + " in " + actual);
   }
 }
+
+void DataFile::ReadRun(long first, long count, uint8_t* out) const {
+  if (count <= 0) return;
+  if (fd_ < 0) throw FatalError("File not open: " + name_);
+  for (long n : {first, first + count - 1})
+    if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
+  // One call for the whole run; a short read is the end of the file, and what it did not
+  // reach stays zero bytes.
+  size_t bytes = static_cast<size_t>(count) * length_;
+  std::memset(out, 0, bytes);
+  off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(length_);
+  for (size_t done = 0; done < bytes;) {
+    ssize_t got = ::pread(fd_, out + done, bytes - done, at + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(errno);
+    if (got == 0) return;
+    done += static_cast<size_t>(got);
+  }
+}

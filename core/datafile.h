@@ -37,6 +37,9 @@ class DataFile {
   // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
   void ReadBytes(long n, uint8_t* out) const;
   void WriteBytes(long n, const uint8_t* bytes);
+  // Records first to first + count - 1 in one read, into count * recordLength() bytes;
+  // what lies beyond the end of the file reads as zero bytes, as for one record.
+  void ReadRun(long first, long count, uint8_t* out) const;
 
   template <class R>
   R Read(long n) const {

@@ -1,8 +1,21 @@
 #include "st/data_files.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "st/stock_index.h"
+
+namespace {
+
+// Records 1 to n into entries 1 to n, in one read of the file.
+template <class R>
+void ReadTable(const DataFile& file, int n, std::vector<R>& table) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * R::Length);
+  file.ReadRun(1, n, bytes.data());
+  for (int k = 1; k <= n; ++k) table[k] = R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length);
+}
+
+}  // namespace
 
 void OpenDataFiles(Program& p) {
   DataFiles& f = p.files;
@@ -35,8 +48,9 @@ void LoadTables(Program& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
   p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
                       StockIndexEntry{});
-  for (int k = 1; k <= p.StockIndexCount; ++k) p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
+  ReadTable(p.files.stockIndex, p.StockIndexCount, p.StockIndex);
+  IndexReplaced(p);
   CountFreeSlots(p);
   p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
-  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
+  ReadTable(p.files.storeInfo, p.StoreCount, p.StoreTable);
 }

@@ -26,6 +26,9 @@ void FindStockNumber(Program& p);
 // longer stock master (or damaged) can name one that is not there; showing it would show
 // an empty item, and writing it would make records for an item that does not exist.
 bool MasterRecordExists(const Program& p);
+// Says that StockIndex was replaced as a whole (loaded, re-sorted, put in another
+// order): the next lookup that misses looks at it afresh.
+void IndexReplaced(Program& p);
 // Reads st-1.DT1, sorts it, counts the free slots and writes it back in order.
 void ResortStockIndex(Program& p);
 void CountFreeSlots(Program& p);
