@@ -126,7 +126,10 @@ struct CursesTerminal::State {
   std::array<short, 16 * 8> pairs{};
   short nextPair = 1;
 
+  // What the terminal shows, once `shown` is set: a screen that changes a few cells
+  // sends only those, and one that changes nothing sends nothing.
   ScreenCells last{};
+  bool shown = false;
   int cursorRow = 1, cursorCol = 1;
   bool tooSmall = false;
 
@@ -218,8 +221,32 @@ struct CursesTerminal::State {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < ScreenCols; ++c) PutCell(r, c, last[r][c]);
     }
+    shown = true;
+    MoveCursorAndRefresh();
+  }
+
+  void MoveCursorAndRefresh() {
+    int rows = std::min(LINES, ScreenRows);
     wmove(stdscr, std::clamp(cursorRow, 1, rows) - 1, std::clamp(cursorCol, 1, ScreenCols) - 1);
     wrefresh(stdscr);
+  }
+
+  // The cells that differ from what the terminal shows, and the cursor.
+  void Update(const ScreenCells& cells) {
+    if (!shown || tooSmall) {
+      last = cells;
+      Draw();
+      return;
+    }
+    int rows = std::min(LINES, ScreenRows);
+    for (int r = 0; r < rows; ++r) {
+      if (cells[r] == last[r]) continue;
+      for (int c = 0; c < ScreenCols; ++c) {
+        if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
+      }
+    }
+    last = cells;  // rows beyond a 24-row terminal too, for the next full drawing
+    MoveCursorAndRefresh();
   }
 
   void RegisterKeySequences() {
@@ -292,8 +319,13 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& error) {
     error = "TERM is not set; set it to the type of this terminal (for example TERM=xterm)";
     return nullptr;
   }
+  return OpenOn(term, stdout, stdin, error);
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* out, FILE* in,
+                                                       std::string& error) {
   auto state = std::make_unique<State>();
-  state->screen = newterm(term, stdout, stdin);
+  state->screen = newterm(term, out, in);
   if (state->screen == nullptr) {
     error = std::string("unknown terminal type \"") + term + "\" (TERM)";
     return nullptr;
@@ -331,10 +363,9 @@ CursesTerminal::CursesTerminal(std::unique_ptr<State> state) : state_(std::move(
 CursesTerminal::~CursesTerminal() = default;
 
 void CursesTerminal::Present(const ScreenCells& cells, int cursorRow, int cursorCol) {
-  state_->last = cells;
   state_->cursorRow = cursorRow;
   state_->cursorCol = cursorCol;
-  state_->Draw();
+  state_->Update(cells);
 }
 
 std::string CursesTerminal::ReadKey() {
