@@ -5,9 +5,11 @@ DATA ?= data
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libbenchmark-dev
+SAMPLE ?= sample
+SAMPLE_OPTIONS ?=
 
-.PHONY: all deps build run test test-asan clean
+.PHONY: all deps build run test test-asan sample bench clean
 
 all: build
 
@@ -25,6 +27,12 @@ build: deps $(BUILD)/Makefile
 run: build
 	@mkdir -p "$(DATA)"
 	cd "$(DATA)" && PATH="$(abspath $(BUILD)):$$PATH" "$(abspath $(BUILD))/inventory"
+
+# A data set to try every screen on: the largest one by default, `SAMPLE_OPTIONS=--small`
+# for a small shop. It is never written over existing data files.
+sample: build
+	"$(BUILD)/tools/inventory-sample" $(SAMPLE_OPTIONS) "$(SAMPLE)"
+	@echo 'Try it: make run DATA=$(SAMPLE)'
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
