@@ -34,6 +34,14 @@ sample: build
 	"$(BUILD)/tools/inventory-sample" $(SAMPLE_OPTIONS) "$(SAMPLE)"
 	@echo 'Try it: make run DATA=$(SAMPLE)'
 
+# Every operation at the largest data set beside its limit, measured in the same run
+# (see bench/bench.h). The data set is written next to the build, on the disk the data
+# lives on: syncs on a memory file system would cost nothing.
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINVENTORY_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target inventory-bench
+	cd $(BUILD) && ./bench/inventory-bench $(BENCH_OPTIONS)
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 

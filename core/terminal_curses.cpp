@@ -131,6 +131,7 @@ struct CursesTerminal::State {
   ScreenCells last{};
   bool shown = false;
   int cursorRow = 1, cursorCol = 1;
+  int shownRow = 0, shownCol = 0;  // where the terminal's cursor was last put
   bool tooSmall = false;
 
   ~State() {
@@ -226,6 +227,8 @@ struct CursesTerminal::State {
   }
 
   void MoveCursorAndRefresh() {
+    shownRow = cursorRow;
+    shownCol = cursorCol;
     int rows = std::min(LINES, ScreenRows);
     wmove(stdscr, std::clamp(cursorRow, 1, rows) - 1, std::clamp(cursorCol, 1, ScreenCols) - 1);
     wrefresh(stdscr);
@@ -239,13 +242,17 @@ struct CursesTerminal::State {
       return;
     }
     int rows = std::min(LINES, ScreenRows);
+    bool changed = false;
     for (int r = 0; r < rows; ++r) {
       if (cells[r] == last[r]) continue;
+      changed = true;
       for (int c = 0; c < ScreenCols; ++c) {
         if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
       }
     }
     last = cells;  // rows beyond a 24-row terminal too, for the next full drawing
+    // Nothing to send: not even the refresh, which costs system calls of its own.
+    if (!changed && cursorRow == shownRow && cursorCol == shownCol) return;
     MoveCursorAndRefresh();
   }
 
