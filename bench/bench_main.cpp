@@ -49,8 +49,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (op == times_.end() || limit == times_.end()) continue;
       double t = r.options.cpuTime ? op->second.cpu : op->second.real;
       double l = r.options.cpuTime ? limit->second.cpu : limit->second.real;
-      std::printf("%-40s %12s %12s %7.1fx  %s\n", r.name.c_str(), Format(t).c_str(), Format(l).c_str(), t / l,
-                  r.options.note);
+      double ratio = t / l;
+      std::printf(ratio < 1 ? "%-40s %12s %12s %7.2fx  %s\n" : "%-40s %12s %12s %7.1fx  %s\n", r.name.c_str(),
+                  Format(t).c_str(), Format(l).c_str(), ratio, r.options.note);
     }
   }
 

@@ -176,7 +176,8 @@ std::vector<StoreInfoRecord> SampleStores(const SampleSpec& spec) {
     std::string abbreviation = place.substr(0, 2);
     while (!taken.insert(abbreviation).second) abbreviation = std::string{d.Letter(), d.Letter()};
     r.abbreviation = abbreviation;
-    r.name = place + " STORE";
+    // The stock screen shows eleven characters of the name.
+    r.name = place;
     r.address1 = "ATTN: STORE MANAGER";
     r.address2 = std::to_string(d.Between(10, 9999)) + " " + d.Pick(Streets);
     r.address3 = d.Pick(Towns);
