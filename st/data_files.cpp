@@ -7,12 +7,19 @@
 
 namespace {
 
-// Records 1 to n into entries 1 to n, in one read of the file.
+// A table of `size` entries, [0] unused: records 1 to n read in one call, blank entries
+// after them.
 template <class R>
-void ReadTable(const DataFile& file, int n, std::vector<R>& table) {
+std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * R::Length);
   file.ReadRun(1, n, bytes.data());
-  for (int k = 1; k <= n; ++k) table[k] = R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length);
+  std::vector<R> table;
+  table.reserve(size);
+  table.emplace_back();
+  for (int k = 1; k <= n; ++k)
+    table.push_back(R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length));
+  table.resize(size);
+  return table;
 }
 
 }  // namespace
@@ -46,11 +53,11 @@ void CloseDataFiles(Program& p) {
 
 void LoadTables(Program& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
-  p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
-                      StockIndexEntry{});
-  ReadTable(p.files.stockIndex, p.StockIndexCount, p.StockIndex);
+  p.StockIndex = ReadTable<StockIndexEntry>(
+      p.files.stockIndex, p.StockIndexCount,
+      static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1);
   IndexReplaced(p);
   CountFreeSlots(p);
-  p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
-  ReadTable(p.files.storeInfo, p.StoreCount, p.StoreTable);
+  p.StoreTable =
+      ReadTable<StoreInfoRecord>(p.files.storeInfo, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
 }
