@@ -8,6 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libbenchmark-dev
 SAMPLE ?= sample
 SAMPLE_OPTIONS ?=
+BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 .PHONY: all deps build run test test-asan sample bench clean
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "bench/bench.h"
@@ -35,7 +36,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // With repetitions, the median of them: one slow sync should not make the figure.
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration)) continue;
+      if (!median && medians_.count(run.run_name.function_name)) continue;
+      if (median) medians_.insert(run.run_name.function_name);
       double toSeconds = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       times_[run.run_name.function_name] = {run.GetAdjustedRealTime() * toSeconds,
                                             run.GetAdjustedCPUTime() * toSeconds};
@@ -71,6 +76,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     double real, cpu;
   };
   std::map<std::string, Times> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace

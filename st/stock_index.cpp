@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-bool StockNumberLess(const std::string& a, const std::string& b) {
-  // std::string compares char as signed on this machine; the index orders unsigned.
+bool StockNumberLess(std::string_view a, std::string_view b) {
+  // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
   int c = std::memcmp(a.data(), b.data(), n);
   return c != 0 ? c < 0 : a.size() < b.size();
@@ -15,7 +15,10 @@ bool StockNumberLess(const std::string& a, const std::string& b) {
 
 namespace {
 
-std::string NumberAt(const Program& p, int position) { return TrimRight(p.StockIndex[position].stockNumber); }
+// The stock number of an entry without its trailing spaces, as lookups compare it.
+std::string_view NumberAt(const Program& p, int position) {
+  return TrimmedRight(p.StockIndex[position].stockNumber);
+}
 
 bool ByNumberThenPosition(const std::pair<std::string, int16_t>& a,
                           const std::pair<std::string, int16_t>& b) {
@@ -81,7 +84,7 @@ void EntryChanged(Program& p, int position) {
   } else {
     std::erase_if(t.outOfOrder, [&](const auto& e) { return e.second == position; });
   }
-  AddOutOfOrder(t, NumberAt(p, position), position);
+  AddOutOfOrder(t, std::string(NumberAt(p, position)), position);
 }
 
 // The lowest position holding the key, or 0: where a scan of the whole index would stop.
@@ -122,7 +125,7 @@ void FindStockNumber(Program& p) {
   int low = 1, high = p.StockIndexCount;
   while (low <= high) {
     int mid = (low + high) / 2;
-    std::string e = NumberAt(p, mid);
+    std::string_view e = NumberAt(p, mid);
     if (p.StockKey == e) return found(mid);
     if (StockNumberLess(e, p.StockKey)) {
       low = mid + 1;
@@ -236,7 +239,8 @@ void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string
   p.StockIndexCount = std::max<int16_t>(p.StockIndexCount, masterRecord);
   if (p.StockLookup.built && p.StockLookup.count == before) {
     // Blank entries between the old end and this one join the index too.
-    for (int i = before + 1; i <= masterRecord; ++i) AddOutOfOrder(p.StockLookup, NumberAt(p, i), i);
+    for (int i = before + 1; i <= masterRecord; ++i)
+      AddOutOfOrder(p.StockLookup, std::string(NumberAt(p, i)), i);
     if (masterRecord <= before) EntryChanged(p, masterRecord);
     p.StockLookup.count = p.StockIndexCount;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "st/program.h"
 
@@ -16,7 +17,7 @@ constexpr int ItemStoreLineCount = 15;
 inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
 
 // Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
-bool StockNumberLess(const std::string& a, const std::string& b);
+bool StockNumberLess(std::string_view a, std::string_view b);
 
 // Looks up StockKey; sets StockNotFound, and on success IndexPosition and
 // CurrentMasterRecord. Finds every number the index holds, also between a change and the
