@@ -41,29 +41,29 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SampleSpec spec = LargestSample();
+  SampleShape shape = LargestSample();
   std::string dir;
-  int seed = static_cast<int>(spec.seed);
+  int seed = static_cast<int>(shape.seed);
   const struct {
     const char* name;
     int* target;
-  } numbers[] = {{"--items", &spec.items},
-                 {"--stores", &spec.stores},
-                 {"--categories", &spec.categories},
-                 {"--manufacturers", &spec.manufacturers},
-                 {"--logged", &spec.loggedMovements},
-                 {"--closed", &spec.closedMovements},
-                 {"--deleted", &spec.deleted},
+  } numbers[] = {{"--items", &shape.items},
+                 {"--stores", &shape.stores},
+                 {"--categories", &shape.categories},
+                 {"--manufacturers", &shape.manufacturers},
+                 {"--logged", &shape.loggedMovements},
+                 {"--closed", &shape.closedMovements},
+                 {"--deleted", &shape.deleted},
                  {"--seed", &seed}};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--small") {
       // A preset first, then the numbers that change it.
-      spec = SmallSample();
+      shape = SmallSample();
       continue;
     }
     if (a == "--mixed-prices") {
-      spec.everyLinePriced = false;
+      shape.everyLinePriced = false;
       continue;
     }
     bool known = false;
@@ -79,14 +79,14 @@ int main(int argc, char** argv) {
     if (a.empty() || a[0] == '-' || !dir.empty()) return Usage();
     dir = a;
   }
-  spec.seed = static_cast<unsigned>(seed);
+  shape.seed = static_cast<unsigned>(seed);
   if (dir.empty()) return Usage();
   if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
     std::fprintf(stderr, "inventory-sample: cannot make %s: %s\n", dir.c_str(), std::strerror(errno));
     return 1;
   }
   try {
-    WriteSample(dir, spec);
+    WriteSample(dir, shape);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "inventory-sample: %s\n", e.what());
     return 1;
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%s: %d items (%d deleted), %d stores, %d category and %d manufacturer codes, %d movements logged, %d "
       "closed out\n",
-      dir.c_str(), spec.items, spec.deleted, spec.stores, spec.categories, spec.manufacturers,
-      spec.loggedMovements, spec.closedMovements);
+      dir.c_str(), shape.items, shape.deleted, shape.stores, shape.categories, shape.manufacturers,
+      shape.loggedMovements, shape.closedMovements);
   return 0;
 }

@@ -116,7 +116,7 @@ std::string ManufacturerCode(int i) {  // AAA, ABB, ... unique for i below 17576
 
 double Cents(double dollars) { return std::round(dollars * 100.0) / 100.0; }
 
-void Check(const SampleSpec& s) {
+void Check(const SampleShape& s) {
   if (s.items < 1 || s.items > MaxMasterRecord) throw std::invalid_argument("items must be 1 to 2184");
   if (s.stores < 2 || s.stores > 30) throw std::invalid_argument("stores must be 2 to 30");
   if (s.categories < 1 || s.categories > 26 * 27) throw std::invalid_argument("categories must be 1 to 702");
@@ -145,15 +145,15 @@ StoreStockRecord PricedLine(Dice& d, double cost) {
 
 }  // namespace
 
-SampleSpec LargestSample() {
-  SampleSpec s;
+SampleShape LargestSample() {
+  SampleShape s;
   s.loggedMovements = 1000;
   s.closedMovements = 3000;
   return s;
 }
 
-SampleSpec SmallSample() {
-  SampleSpec s;
+SampleShape SmallSample() {
+  SampleShape s;
   s.items = 60;
   s.stores = 6;
   s.categories = 12;
@@ -165,11 +165,11 @@ SampleSpec SmallSample() {
   return s;
 }
 
-std::vector<StoreInfoRecord> SampleStores(const SampleSpec& spec) {
-  Dice d(spec.seed * 7919u + 1);
+std::vector<StoreInfoRecord> SampleStores(const SampleShape& shape) {
+  Dice d(shape.seed * 7919u + 1);
   std::vector<StoreInfoRecord> stores;
   std::set<std::string> taken;
-  for (int k = 1; k <= spec.stores; ++k) {
+  for (int k = 1; k <= shape.stores; ++k) {
     StoreInfoRecord r;
     std::string place = Places[(k - 1) % 30];
     // The abbreviation from the place's name where free, otherwise any free pair.
@@ -189,12 +189,12 @@ std::vector<StoreInfoRecord> SampleStores(const SampleSpec& spec) {
   return stores;
 }
 
-std::vector<StockMasterRecord> SampleItems(const SampleSpec& spec) {
-  Dice d(spec.seed);
+std::vector<StockMasterRecord> SampleItems(const SampleShape& shape) {
+  Dice d(shape.seed);
   std::set<std::string> numbers;
   std::vector<StockMasterRecord> items;
-  int letters = std::min(spec.categories, 26);
-  for (int m = 1; m <= spec.items; ++m) {
+  int letters = std::min(shape.categories, 26);
+  for (int m = 1; m <= shape.items; ++m) {
     std::string number;
     do number = StockNumber(d);
     while (!numbers.insert(number).second);
@@ -204,10 +204,10 @@ std::vector<StockMasterRecord> SampleItems(const SampleSpec& spec) {
     if (const char* colour = d.Pick(Colours); *colour) description += std::string(" ") + colour;
     r.description = description;
     r.costPrice = Cents(d.Between(50, 25000) / 100.0);
-    r.manufacturerCode = ManufacturerCode(d.Below(spec.manufacturers));
+    r.manufacturerCode = ManufacturerCode(d.Below(shape.manufacturers));
     // Most items in the single-letter categories (the search lists those), one of them
     // large enough for several screens of the listing.
-    int category = d.Chance(12) ? 7 % letters : d.Chance(55) ? d.Below(letters) : d.Below(spec.categories);
+    int category = d.Chance(12) ? 7 % letters : d.Chance(55) ? d.Below(letters) : d.Below(shape.categories);
     r.categoryCode = CategoryCode(category);
     r.reservedNumbers.fill(0);
     r.reservedText1 = "";
@@ -217,14 +217,14 @@ std::vector<StockMasterRecord> SampleItems(const SampleSpec& spec) {
   return items;
 }
 
-std::vector<MovementRecord> SampleMovements(const SampleSpec& spec, int count, unsigned seed) {
+std::vector<MovementRecord> SampleMovements(const SampleShape& shape, int count, unsigned seed) {
   Dice d(seed);
-  std::vector<StoreInfoRecord> stores = SampleStores(spec);
-  std::vector<StockMasterRecord> items = SampleItems(spec);
+  std::vector<StoreInfoRecord> stores = SampleStores(shape);
+  std::vector<StockMasterRecord> items = SampleItems(shape);
   std::vector<MovementRecord> moves;
   for (int i = 0; i < count; ++i) {
-    int from = d.Below(spec.stores);
-    int to = (from + 1 + d.Below(spec.stores - 1)) % spec.stores;
+    int from = d.Below(shape.stores);
+    int to = (from + 1 + d.Below(shape.stores - 1)) % shape.stores;
     const StockMasterRecord& item = items[static_cast<size_t>(d.Below(static_cast<int>(items.size())))];
     MovementRecord r;
     r.toLocation = stores[static_cast<size_t>(to)].abbreviation;
@@ -240,30 +240,30 @@ std::vector<MovementRecord> SampleMovements(const SampleSpec& spec, int count, u
   return moves;
 }
 
-void WriteSample(const std::string& dir, const SampleSpec& spec) {
-  Check(spec);
+void WriteSample(const std::string& dir, const SampleShape& shape) {
+  Check(shape);
   const char* const names[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
                                "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
   for (const char* name : names)
     if (std::filesystem::exists(std::filesystem::path(dir) / ResolveFileName(dir, name)))
       throw std::invalid_argument(dir + " already holds data files (" + name + ")");
 
-  Dice d(spec.seed * 31u + 7);
-  std::vector<StoreInfoRecord> stores = SampleStores(spec);
-  std::vector<StockMasterRecord> items = SampleItems(spec);
+  Dice d(shape.seed * 31u + 7);
+  std::vector<StoreInfoRecord> stores = SampleStores(shape);
+  std::vector<StockMasterRecord> items = SampleItems(shape);
   HeadlessProgram h(dir);
   Program& p = h.p;
   DataFiles& f = p.files;
   for (DataFile* file : f.all()) file->Open();
 
-  for (int k = 1; k <= spec.stores; ++k) f.storeInfo.Write(k, stores[static_cast<size_t>(k - 1)]);
-  for (int i = 0; i < spec.categories; ++i) {
+  for (int k = 1; k <= shape.stores; ++k) f.storeInfo.Write(k, stores[static_cast<size_t>(k - 1)]);
+  for (int i = 0; i < shape.categories; ++i) {
     CategoryCodeRecord r;
     r.code = CategoryCode(i);
     r.description = CategoryName(i);
     f.categoryCodes.Write(i + 1, r);
   }
-  for (int i = 0; i < spec.manufacturers; ++i) {
+  for (int i = 0; i < shape.manufacturers; ++i) {
     ManufacturerCodeRecord r;
     r.code = ManufacturerCode(i);
     r.description = std::string(MakerFirst[i % 20]) + " " + MakerLast[i / 20 % 10];
@@ -272,9 +272,9 @@ void WriteSample(const std::string& dir, const SampleSpec& spec) {
 
   // Deleted items are spread over the file, as deletions happen.
   std::set<int> deleted;
-  while (static_cast<int>(deleted.size()) < spec.deleted) deleted.insert(1 + d.Below(spec.items));
-  int pricedLines = std::min(spec.stores, ItemStoreLineCount);
-  for (int m = 1; m <= spec.items; ++m) {
+  while (static_cast<int>(deleted.size()) < shape.deleted) deleted.insert(1 + d.Below(shape.items));
+  int pricedLines = std::min(shape.stores, ItemStoreLineCount);
+  for (int m = 1; m <= shape.items; ++m) {
     StockMasterRecord master = items[static_cast<size_t>(m - 1)];
     StockIndexEntry entry;
     entry.stockNumber = master.stockNumber;
@@ -282,7 +282,7 @@ void WriteSample(const std::string& dir, const SampleSpec& spec) {
     entry.categoryCode = master.categoryCode.substr(0, 2);
     bool gone = deleted.count(m) != 0;
     for (int k = 1; k <= ItemStoreLineCount; ++k) {
-      bool priced = !gone && k <= pricedLines && (spec.everyLinePriced || d.Chance(67));
+      bool priced = !gone && k <= pricedLines && (shape.everyLinePriced || d.Chance(67));
       StoreStockRecord s = priced ? PricedLine(d, master.costPrice) : StoreStockRecord{};
       s.stockNumber = FieldText(master.stockNumber, 14) + " ";
       f.storeStock.Write(StoreRecordNumber(m, k), s);
@@ -298,13 +298,13 @@ void WriteSample(const std::string& dir, const SampleSpec& spec) {
   }
 
   long n = 0;
-  for (const MovementRecord& r : SampleMovements(spec, spec.loggedMovements, spec.seed + 101))
+  for (const MovementRecord& r : SampleMovements(shape, shape.loggedMovements, shape.seed + 101))
     f.movementLog.Write(++n, r);
 
   // What earlier close-outs left: every store's file, in arrival order, TO and FROM copies.
   std::map<std::string, std::vector<MovementRecord>> perStore;
   for (const StoreInfoRecord& s : stores) perStore[s.abbreviation];
-  for (const MovementRecord& r : SampleMovements(spec, spec.closedMovements, spec.seed + 202)) {
+  for (const MovementRecord& r : SampleMovements(shape, shape.closedMovements, shape.seed + 202)) {
     perStore[r.toLocation].push_back(r);
     perStore[r.fromLocation].push_back(r);
   }

@@ -7,7 +7,7 @@
 
 #include "core/records.h"
 
-struct SampleSpec {
+struct SampleShape {
   int items = 2184;             // stock items, master records 1 to items (at most 2184)
   int stores = 30;              // store locations (at most 30; lines 1 to 15 carry figures)
   int categories = 100;         // category codes; the first 26 are the single letters A to Z
@@ -20,16 +20,16 @@ struct SampleSpec {
 };
 
 // 2184 items in 30 stores, every store line priced, 1,000 movements waiting for close-out.
-SampleSpec LargestSample();
+SampleShape LargestSample();
 // A small shop: 60 items in 6 stores, some lines unpriced, a few deleted items.
-SampleSpec SmallSample();
+SampleShape SmallSample();
 
 // Writes the data set into `dir`, which must hold no data files yet. The index is left
 // as the program's own re-sort leaves it, so every lookup works from the start.
-void WriteSample(const std::string& dir, const SampleSpec& spec);
+void WriteSample(const std::string& dir, const SampleShape& shape);
 
 // The store locations, the stock items (master records 1 to items) and `count`
 // movements between them, as WriteSample makes them.
-std::vector<StoreInfoRecord> SampleStores(const SampleSpec& spec);
-std::vector<StockMasterRecord> SampleItems(const SampleSpec& spec);
-std::vector<MovementRecord> SampleMovements(const SampleSpec& spec, int count, unsigned seed);
+std::vector<StoreInfoRecord> SampleStores(const SampleShape& shape);
+std::vector<StockMasterRecord> SampleItems(const SampleShape& shape);
+std::vector<MovementRecord> SampleMovements(const SampleShape& shape, int count, unsigned seed);
