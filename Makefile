@@ -5,7 +5,8 @@ DATA ?= data
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libbenchmark-dev
+PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
+  fonts-dejavu-core poppler-utils libbenchmark-dev
 SAMPLE ?= sample
 SAMPLE_OPTIONS ?=
 BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
@@ -50,6 +51,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DINVENTORY_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 clean:

@@ -1,15 +1,18 @@
 // The inventory program: the real terminal and clock, and the data files of the
-// current directory. It takes no arguments.
+// current directory. Options (app/options.h) are for the export and the data directory.
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/options.h"
 #include "app/startup.h"
 #include "core/platform_posix.h"
 #include "core/terminal_curses.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (std::optional<int> done = HandleOptions(argc, argv)) return *done;
   std::string error;
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open(error);
   if (!terminal) {

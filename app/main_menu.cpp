@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "eom/eom_menu.h"
 #include "movement/movement_routine.h"
 #include "st/function_keys.h"
 #include "st/screens.h"
@@ -35,7 +36,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
        return ScreenId::NewStockNumber;
      }},
     {61, {7, 19, "Stock Movement"}, {}, [](Program& p) { return MovementRoutine(p), ScreenId::MainMenu; }},
-    {62, {7, 47, "End of Month Reports"}, {}, Stay},  // not built yet
+    {62, {7, 47, "End of Month Reports"}, {}, [](Program& p) { return EomMenu(p), ScreenId::MainMenu; }},
     {63, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
     {64, {10, 47, "Print Invoice Summary"}, {}, Stay},  // not built yet
     {65, {13, 22, "Delete Stock #"}, {}, [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
@@ -64,9 +65,7 @@ ScreenId MainMenu(Program& p) {
     DrawFunctionKeyBoxes(con);
     con.Color(15, 1);
     int code = Console::KeyCode(con.WaitKey());
-    const MenuKey* key = nullptr;
-    for (const MenuKey& k : MenuKeys)
-      if (k.keyCode == code) key = &k;
+    const MenuKey* key = FindMenuKey(MenuKeys, code);
     if (!key) {
       con.Cls();
       con.At(20, 1).Text("Key Not Active     Press Any Key To Continue").LineEnd();

@@ -1,15 +1,12 @@
 #include "app/startup.h"
 
 #include "app/dispatcher.h"
+#include "app/settings.h"
 #include "core/console.h"
 #include "core/printer.h"
 #include "st/data_files.h"
 
 namespace {
-
-// The maker's notice lines, until a configuration file provides them.
-constexpr const char* DefaultNotice1 = "  Inventory control for multi-location retail stores";
-constexpr const char* DefaultNotice2 = "  Data files are kept in the current directory";
 
 std::string Line80(const std::string& text) { return FieldText(text, 80); }
 
@@ -28,6 +25,10 @@ void TitleScreen(Program& p) {
   con.At(15, 34).Text(" Version 1.5 ").LineEnd();
   con.At(17, 1).Text(Line80(p.noticeLine1)).LineEnd();
   con.At(18, 1).Text(Line80(p.noticeLine2)).LineEnd();
+  if (!p.settingsProblem.empty()) {
+    con.Color(15, 4);
+    con.At(21, 1).Text(Line80(p.settingsProblem)).LineEnd();
+  }
   con.Refresh();
 }
 
@@ -51,10 +52,10 @@ double Elapsed(double start, double now) {
 
 int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir) {
   Console con(terminal);
-  Printer printer(dataDir + "/PRINTER.TXT");
+  Settings settings = ReadSettings(dataDir);
+  Printer printer(dataDir + "/" + settings.printerFile);
   Program p(con, printer, platform, dataDir);
-  p.noticeLine1 = DefaultNotice1;
-  p.noticeLine2 = DefaultNotice2;
+  ApplySettings(settings, p);
   return RunInventory(p);
 }
 

@@ -1,10 +1,49 @@
 // The line printer: the screen's print items with a print column of its own, sent as a
 // byte stream with CR LF line ends and form feeds.
+//
+// Print jobs. Every report procedure that prints is one job, from its first printed
+// character to its return to the menu. A report marks itself with one line at its start:
+//
+//     void PrintCountSheets(Program& p) {
+//       PrintJob job(p.printer, "count-sheets");
+//       ...
+//
+// Where the job goes is the printer's job sink, chosen once at start-up:
+// - none (the default): the printer file (PRINTER.TXT), appended to and flushed at every
+//   line end, exactly as printing outside a job;
+// - a sink (a PDF per job, a command fed the job): the job's bytes are collected and handed
+//   over when the job ends. A sink that fails keeps the job in the printer file instead.
+// The end of the job's scope ends the job. When it ends because a failure unwinds through
+// the report, what was printed is still kept (the PDF gets the pages so far; a command's
+// job goes to the printer file, the command is not run) and nothing is shown.
+// After a normal end the printer calls its notice handler with one line for the user
+// ("the PDF is in ...", or why the command failed and where the job went); start-up sets
+// the handler to show the line on the screen until a key. A job that printed nothing
+// leaves no file and no notice. Jobs do not nest: an inner PrintJob is part of the outer.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/console.h"
+
+// Where a finished job's bytes go.
+class JobSink {
+ public:
+  virtual ~JobSink() = default;
+  struct Result {
+    bool delivered = false;
+    // One line: where the job went when delivered, what failed otherwise.
+    std::string message;
+  };
+  // `bytes` is the job's stream as the printer file would have received it.
+  virtual Result Deliver(const std::string& jobName, std::string_view bytes) = 0;
+  // What the sink does with the job when a failure ends the run; false hands it to the
+  // printer file.
+  virtual bool DeliverOnFailure(const std::string& jobName, std::string_view bytes) = 0;
+};
 
 class Printer : public PrintTarget {
  public:
@@ -18,13 +57,44 @@ class Printer : public PrintTarget {
   Printer& FormFeed();
   const std::string& path() const { return path_; }
 
+  void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
+  void SetNoticeHandler(std::function<void(const std::string&)> handler) { notice_ = std::move(handler); }
+
+  // Used through PrintJob.
+  void BeginJob(std::string name);
+  // The job's normal end: delivers it and tells the user through the notice handler.
+  void EndJob();
+  // The end by a failure: keeps what was printed, tells nothing, never throws.
+  void AbandonJob() noexcept;
+
  protected:
   void PutAt(uint8_t ch) override;
   void NewLine() override;
 
  private:
   void Send(std::string_view bytes, bool flush);
+  void WriteToFile(std::string_view bytes);
   std::string path_;
   std::string pending_;
   int fd_ = -1;
+  std::unique_ptr<JobSink> sink_;
+  std::function<void(const std::string&)> notice_;
+  int jobDepth_ = 0;
+  std::string jobName_;
+  std::string jobBytes_;
+};
+
+// One print job for the lifetime of the value (see above). Its destructor may throw a
+// FatalError on a normal end (the printer file cannot take a job a sink gave back), as
+// any printed line may.
+class PrintJob {
+ public:
+  PrintJob(Printer& printer, std::string name);
+  ~PrintJob() noexcept(false);
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+ private:
+  Printer& printer_;
+  int unwinding_;
 };

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "st/code_editor.h"
+#include "st/function_keys.h"
 #include "st/screens.h"
 #include "st/store_location_editor.h"
 
@@ -45,9 +46,7 @@ void CodeTablesMenu(Program& p) {
   for (;;) {
     DrawCodeTablesMenu(con);
     int code = Console::KeyCode(con.WaitKey());
-    const MenuKey* key = nullptr;
-    for (const MenuKey& k : MenuKeys)
-      if (k.keyCode == code) key = &k;
+    const MenuKey* key = FindMenuKey(MenuKeys, code);
     if (!key) {
       KeyNotActive(con);
     } else if (!key->action) {

@@ -13,6 +13,24 @@ bool StockNumberLess(std::string_view a, std::string_view b) {
   return c != 0 ? c < 0 : a.size() < b.size();
 }
 
+void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less) {
+  if (last - first < 1) return;
+  for (int gap = (last - first + 1) / 2; gap > 0; gap /= 2) {
+    int limit = last - gap;
+    int swapped;
+    do {
+      swapped = 0;
+      for (int row = first; row <= limit; ++row) {
+        if (less(ix[row + gap], ix[row])) {
+          std::swap(ix[row], ix[row + gap]);
+          swapped = row;
+        }
+      }
+      limit = swapped - gap;
+    } while (swapped != 0);
+  }
+}
+
 namespace {
 
 // The stock number of an entry without its trailing spaces, as lookups compare it.
@@ -166,24 +184,10 @@ void ResortStockIndex(Program& p) {
   ix.assign(static_cast<size_t>(n) + 1, StockIndexEntry{});
   for (int i = 1; i <= n; ++i) ix[i] = file.Read<StockIndexEntry>(i);
 
-  // Diminishing-gap exchange sort; equal keys are never exchanged, and each pass over a
-  // gap stops just before its last exchange. The file's order is this algorithm's.
-  if (n > 1) {
-    for (int gap = n / 2; gap > 0; gap /= 2) {
-      int limit = n - gap;
-      int last;
-      do {
-        last = 0;
-        for (int row = 1; row <= limit; ++row) {
-          if (StockNumberLess(ix[row + gap].stockNumber, ix[row].stockNumber)) {
-            std::swap(ix[row], ix[row + gap]);
-            last = row;
-          }
-        }
-        limit = last - gap;
-      } while (last != 0);
-    }
-  }
+  // The file's order is this algorithm's.
+  GapSortIndex(ix, 1, n, [](const StockIndexEntry& a, const StockIndexEntry& b) {
+    return StockNumberLess(a.stockNumber, b.stockNumber);
+  });
 
   // Blank entries (master record 0) do not go back to the file. They leave memory too,
   // so that entry i stays record i and an entry written in place lands on its own record.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "st/program.h"
 
@@ -18,6 +19,12 @@ inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
 
 // Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
 bool StockNumberLess(std::string_view a, std::string_view b);
+
+// The index's diminishing-gap exchange sort on entries first to last: equal keys are never
+// exchanged, and each pass over a gap stops just before its last exchange. The order of
+// equal keys, and so the order users know, is this algorithm's.
+using IndexEntryLess = bool (*)(const StockIndexEntry&, const StockIndexEntry&);
+void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less);
 
 // Looks up StockKey; sets StockNotFound, and on success IndexPosition and
 // CurrentMasterRecord. Finds every number the index holds, also between a change and the

@@ -1,0 +1,81 @@
+#include "app/options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string_view>
+
+#include "app/export_csv.h"
+#include "core/datafile.h"
+
+Options ParseOptions(int argc, const char* const* argv) {
+  Options o;
+  auto usage = [&o](std::string error) {
+    o.action = Options::Action::Usage;
+    o.error = std::move(error);
+    return o;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.action = Options::Action::Help;
+      return o;
+    }
+    std::string_view name = arg.substr(0, arg.find('='));
+    if (name != "--data" && name != "--export-csv") {
+      return usage(arg.rfind("-", 0) == 0 ? "unknown option " + std::string(arg)
+                                          : "unexpected argument " + std::string(arg));
+    }
+    std::string value;
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    }
+    if (value.empty()) return usage(std::string(name) + " needs a directory");
+    if (name == "--data") {
+      o.dataDir = value;
+    } else {
+      o.action = Options::Action::ExportCsv;
+      o.exportDir = value;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: inventory [--data DIR] [--export-csv DIR] [--help]\n"
+         "\n"
+         "Without options, runs the inventory program on the data files of the current\n"
+         "directory.\n"
+         "\n"
+         "  --data DIR        use the data files in DIR instead of the current directory\n"
+         "  --export-csv DIR  write stock.csv and movements.csv into DIR and exit;\n"
+         "                    no data file is changed and no terminal is needed\n"
+         "  --help            show this help\n";
+}
+
+std::optional<int> HandleOptions(int argc, const char* const* argv) {
+  Options o = ParseOptions(argc, argv);
+  switch (o.action) {
+    case Options::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case Options::Action::Usage:
+      std::fprintf(stderr, "inventory: %s\n%s", o.error.c_str(),
+                   UsageText().substr(0, UsageText().find('\n') + 1).c_str());
+      return 2;
+    case Options::Action::ExportCsv: {
+      std::string message;
+      bool ok = ExportCsv(o.dataDir.empty() ? "." : o.dataDir, o.exportDir, message);
+      std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "inventory: ", message.c_str());
+      return ok ? 0 : 1;
+    }
+    case Options::Action::Run: break;
+  }
+  // The program works in the current directory; so does BACK, which it starts.
+  if (!o.dataDir.empty() && ::chdir(o.dataDir.c_str()) != 0) {
+    std::fprintf(stderr, "inventory: %s: %s\n", o.dataDir.c_str(), FailureText(errno).c_str());
+    return 1;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,21 @@
+// The command line. With no arguments the program is the menu program it always was;
+// the options add a data directory and the CSV export, which needs no terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct Options {
+  enum class Action { Run, Help, ExportCsv, Usage };
+  Action action = Action::Run;
+  std::string dataDir;    // empty: the current directory
+  std::string exportDir;  // --export-csv
+  std::string error;      // what was wrong, for Usage
+};
+
+Options ParseOptions(int argc, const char* const* argv);
+std::string UsageText();
+
+// Does what the options ask short of running the screens: help, usage (status 2), the
+// export, moving into --data's directory. A status means the program is done.
+std::optional<int> HandleOptions(int argc, const char* const* argv);

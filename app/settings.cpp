@@ -1,0 +1,48 @@
+#include "app/settings.h"
+
+#include <memory>
+
+#include "core/cp437.h"
+#include "core/records.h"
+
+namespace {
+
+// The maker's notice lines, unless inventory.ini has its own.
+constexpr const char* DefaultNotice1 = "  Inventory control for multi-location retail stores";
+constexpr const char* DefaultNotice2 = "  Data files are kept in the current directory";
+
+// Messages are UTF-8 (they quote the file); the screen takes code page 437.
+std::string ForScreen(const std::string& text) {
+  if (std::optional<std::string> bytes = Utf8ToCp437(text)) return *bytes;
+  std::string out;
+  for (char c : text) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  return out;
+}
+
+}  // namespace
+
+void ApplySettings(const Settings& settings, Program& p) {
+  p.noticeLine1 = settings.noticeLine1.value_or(DefaultNotice1);
+  p.noticeLine2 = settings.noticeLine2.value_or(DefaultNotice2);
+  p.settingsProblem = ForScreen(ProblemLine(settings));
+  switch (settings.output) {
+    case Settings::Output::File: break;
+    case Settings::Output::Pdf:
+      p.printer.SetJobSink(std::make_unique<PdfSink>(p.dataDir, settings.paper, p.platform));
+      break;
+    case Settings::Output::Command:
+      p.printer.SetJobSink(std::make_unique<CommandSink>(settings.command));
+      break;
+  }
+  Console& con = p.con;
+  p.printer.SetNoticeHandler([&con](const std::string& message) { ShowPrinterNotice(con, message); });
+}
+
+void ShowPrinterNotice(Console& con, const std::string& message) {
+  constexpr std::string_view Key = "  <any key>";
+  std::string text = ForScreen(message);
+  if (text.size() > 80 - Key.size()) text.resize(80 - Key.size());
+  con.Color(15, 1);
+  con.At(24, 1).Text(FieldText(text + std::string(Key), 80));
+  con.WaitKey();
+}

@@ -1,0 +1,38 @@
+// inventory.ini: the shop's own settings, read once at start-up and never written.
+// Every key is optional; a missing file is the program as it always was. A key that is
+// unknown or has a bad value is a problem: it is named (file, line, what is wrong) and the
+// default stays, so the program still starts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/job_sinks.h"
+
+struct Settings {
+  // The notice lines of the title screen, code page 437; unset means the built-in text.
+  std::optional<std::string> noticeLine1;
+  std::optional<std::string> noticeLine2;
+
+  enum class Output { File, Pdf, Command };
+  Output output = Output::File;
+  // The printer file in the data directory: where `file` output goes, and where a job
+  // goes that a PDF or a command could not take.
+  std::string printerFile = "PRINTER.TXT";
+  std::string command;
+  Paper paper = Paper::A4;
+
+  // "inventory.ini line 4: unknown key "papr" in [printer]", in line order.
+  std::vector<std::string> problems;
+};
+
+constexpr const char* SettingsFileName = "inventory.ini";
+
+// Reads `dir`/inventory.ini.
+Settings ReadSettings(const std::string& dir);
+// The same from the file's text (`file` names it in the problems).
+Settings ParseSettings(const std::string& text, const std::string& file = SettingsFileName);
+
+// The problems in one screen line: the first, and how many more there are.
+std::string ProblemLine(const Settings& settings);

@@ -1,0 +1,99 @@
+// The summary of one category in one store: its items with the summaries' lines, then
+// the category's value on hand, cost of goods sold and average margin. Its totals are
+// its own: they start at zero and are not added to the summaries' totals.
+#include <cctype>
+#include <string>
+
+#include "core/numfmt.h"
+#include "eom/report_framework.h"
+#include "eom/report_pages.h"
+#include "eom/reports.h"
+#include "st/code_panels.h"
+
+namespace {
+
+struct CategoryTotals {
+  long itemCount = 0;
+  long long marginSum = 0;
+  double value = 0;
+  double costOfSales = 0;
+};
+
+std::string Upper(std::string key) {
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The one-character key matches a code that is that letter followed by a space.
+bool MatchesKey(const StockIndexEntry& e, const std::string& key) {
+  return e.masterRecord != 0 && TrimRight(e.categoryCode) == key;
+}
+
+}  // namespace
+
+void PrintGroupSummary(Program& p) {
+  PrintJob job(p.printer, "group-summary");
+  Console& con = p.con;
+  ShowStoreList(p, true);
+  // ENTER (0) goes back to the menu; a line that names no store is asked again.
+  const int16_t line = AskStoreLine(p, 23, 5, "Enter Line # of Store, For Inventory Summary", 24);
+  if (line == 0) return;
+
+  con.Cls();
+  ShowCategoryPanel(p);
+  con.At(15, 5).Text("Enter Catagory Code").LineEnd();
+  const std::string key = Upper(con.WaitKey());
+
+  con.Cls();
+  con.At(10, 5).Text("Enter <P> For Printer").LineEnd();
+  con.At(15, 5).Text("Enter <S> For Screen");
+  const bool printer = Upper(con.WaitKey()) == "P";
+
+  con.Locate(1, 1);
+  con.Cls();
+  ReportContext& r = p.Report;
+  r.storeLine = line;
+  r.output = printer ? ReportOutput::Printer : ReportOutput::Screen;
+  r.lineCounter = 0;
+  r.reportType = ReportContext::EomSummary;  // a page break repeats the summary headings
+  r.groupName = CategoryName(p, FieldText(key, 2));
+  SummaryColumnHeadings(p);
+
+  CategoryTotals t;
+  for (int i = 1; i <= p.StockIndexCount; ++i) {
+    const StockIndexEntry& e = p.StockIndex[i];
+    if (!MatchesKey(e, key)) continue;
+    StoreStockRecord s = ReadStoreLine(p, e.masterRecord, line);
+    if (!Carried(s)) continue;
+    auto master = p.files.stockMaster.Read<StockMasterRecord>(e.masterRecord);
+    SummaryItemLine(p, master, s, BookTotal(s));
+    ++t.itemCount;
+    t.value += s.countedQuantity * master.costPrice;
+    t.costOfSales += s.soldThisMonth * master.costPrice;
+    t.marginSum += ItemMargin(s.retailPrice, master.costPrice);
+  }
+  const long average = static_cast<long>(AverageOf(t.marginSum, t.itemCount));
+
+  if (!printer) {
+    if (r.lineCounter > 18) {
+      con.At(24, 1).PromptInput("<Enter> To Go On ", InputOptions{.questionMark = false});
+      con.Cls();
+      con.Color(8, 7);
+      con.Locate(10, 1);
+    }
+    con.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, t.value).LineEnd();
+    con.Tab(39).Text("Margin of Profit  ").Number(average).Text("%").LineEnd();
+    con.WaitAnyKey();
+    con.Color(8, 7);
+    return;
+  }
+  Printer& out = p.printer;
+  out.LineEnd();
+  if (r.lineCounter > 54) out.FormFeed();
+  out.LineEnd();
+  out.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, t.value).LineEnd();
+  out.Tab(33).Text("Cost Value of Goods Sold   ").Using(tmpl::Dollars, t.costOfSales).LineEnd();
+  out.Tab(39).Text("Margin of Profit  ").Number(average).Text("%").LineEnd();
+  out.FormFeed();
+  r.lineCounter = 0;
+}

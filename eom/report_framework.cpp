@@ -1,0 +1,239 @@
+#include "eom/report_framework.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/numfmt.h"
+#include "st/stock_index.h"
+
+namespace {
+
+bool CategoryLess(const StockIndexEntry& a, const StockIndexEntry& b) {
+  return StockNumberLess(a.categoryCode, b.categoryCode);
+}
+bool StockNumberOrder(const StockIndexEntry& a, const StockIndexEntry& b) {
+  return StockNumberLess(a.stockNumber, b.stockNumber);
+}
+
+constexpr int SelectionRow = 17;
+constexpr int SelectionColumn = 10;
+constexpr int RefusalRow = 19;
+
+}  // namespace
+
+std::string Shown(std::string_view field, size_t width) {
+  std::string s(field.substr(0, width));
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  return s;
+}
+
+const StoreInfoRecord& StoreInfo(const Program& p, int line) {
+  static const StoreInfoRecord blank;
+  if (line < 1 || line >= static_cast<int>(p.StoreTable.size())) return blank;
+  return p.StoreTable[line];
+}
+std::string StoreName(const Program& p, int line) { return Shown(StoreInfo(p, line).name, 25); }
+std::string StoreMonth(const Program& p, int line) { return Shown(StoreInfo(p, line).currentMonth, 10); }
+
+void ListStoreLines(Program& p) {
+  Console& con = p.con;
+  for (int i = 1; i <= p.StoreCount && i <= HighestStoreLine; ++i) {
+    int rowOffset = i >= 16 ? 15 : 0;
+    int columnOffset = i >= 16 ? 40 : 0;
+    con.At(i - rowOffset + 3, columnOffset + 1).Text("#").Number(static_cast<long>(i));
+    con.Text(StoreName(p, i)).Text(" ").Text(StoreMonth(p, i));
+  }
+}
+
+void ShowRefusal(Program& p, int row, std::string_view message) {
+  Console& con = p.con;
+  con.Color(15, 4);
+  con.At(row, SelectionColumn).Text(message);
+  con.Beep();
+}
+
+void ClearRefusal(Program& p, int row, int background) {
+  Console& con = p.con;
+  con.Color(15, background);
+  con.At(row, SelectionColumn).Spaces(80 - SelectionColumn + 1);
+}
+
+namespace {
+
+// Blanks what was typed after a refused answer, so the question stands as it was first asked.
+void ClearAnswer(Console& con, int row, int column, std::string_view prompt) {
+  con.At(row, column + static_cast<int>(prompt.size()) + 2).Spaces(8);
+}
+
+std::string NoStoreMessage(const Program& p, int line) {
+  return "No store on line " + std::to_string(line) + ";  enter 1 to " + std::to_string(p.StoreCount);
+}
+
+}  // namespace
+
+void ShowStoreList(Program& p, bool headingsOverBothColumns) {
+  Console& con = p.con;
+  con.Color(15, 1);
+  con.Cls();
+  con.At(1, 31).Text("Current");
+  con.At(2, 5).Text("Company");
+  con.At(2, 33).Text("Month");
+  if (headingsOverBothColumns) {
+    con.At(1, 71).Text("Current");
+    con.At(2, 45).Text("Company");
+    con.At(2, 73).Text("Month");
+  }
+  ListStoreLines(p);
+}
+
+StoreSelection SelectStoreLines(Program& p) {
+  Console& con = p.con;
+  ShowStoreList(p, false);
+  con.At(20, 15).Text("Enter <99> to Start");
+  con.At(22, 15).Text("Enter <98> to ABANDON PROCEDURE and Return to MENU");
+
+  static constexpr std::string_view First = "Enter Line # of Location for Report";
+  static constexpr std::string_view Next = "Enter Line # of Next Location for Report";
+  StoreSelection result;
+  auto ask = [&]() {
+    int16_t n = 0;
+    if (result.count == 0) {
+      con.Color(15, 1);
+      con.At(SelectionRow, SelectionColumn).PromptInput(First, n);
+      return n;
+    }
+    do {
+      con.Color(10, 8);
+      con.At(SelectionRow, SelectionColumn).PromptInput(Next, n);
+      con.At(SelectionRow, 51).Text("   ");
+    } while (n == 0);
+    return n;
+  };
+  bool refused = false;
+  for (int16_t n = ask();; n = ask()) {
+    if (refused) ClearRefusal(p, RefusalRow);
+    refused = false;
+    if (n > HighestStoreLine) {
+      result.abandoned = n == 98;
+      return result;
+    }
+    if (n < 1 || n > p.StoreCount) {
+      ShowRefusal(p, RefusalRow, NoStoreMessage(p, n) + ",  <99> to Start,  <98> to ABANDON");
+      refused = true;
+    } else if (result.count >= MaxSelectedStoreLines) {
+      ShowRefusal(p, RefusalRow, "The list is full (31 lines);  <99> to Start,  <98> to ABANDON");
+      refused = true;
+    }
+    if (refused) {
+      con.Color(result.count == 0 ? 15 : 10, result.count == 0 ? 1 : 8);
+      ClearAnswer(con, SelectionRow, SelectionColumn, result.count == 0 ? First : Next);
+      continue;
+    }
+    con.Color(14, 1);
+    if (n <= 15) {
+      con.At(3 + n, 30).Text("Selected");
+    } else {
+      con.At(n - 12, 70).Text("Selected");
+    }
+    p.SelectedStoreLines[++result.count] = n;
+    con.Color(15, 1);
+  }
+}
+
+int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, int messageRow) {
+  Console& con = p.con;
+  const uint8_t attr = con.Attribute();
+  bool refused = false;
+  for (;;) {
+    int16_t line = 0;
+    con.At(row, column).PromptInput(prompt, line);
+    if (line >= 0 && line <= p.StoreCount && line <= HighestStoreLine) {
+      if (refused) ClearRefusal(p, messageRow, (attr >> 4) & 0x07);
+      con.Color(attr & 0x0F, (attr >> 4) & 0x07);
+      return line;
+    }
+    refused = true;
+    ShowRefusal(p, messageRow, NoStoreMessage(p, line) + ",  or <ENTER> for the Menu");
+    con.Color(attr & 0x0F, (attr >> 4) & 0x07);
+    ClearAnswer(con, row, column, prompt);
+  }
+}
+
+ReportOutput ChooseOutput(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(10, 10).Text("Enter  P  for Printer Output");
+  con.At(13, 10).Text("Enter  S  for Screen Output");
+  std::string key = con.WaitKey();
+  if (key == "S" || key == "s") {
+    con.Background(7);
+    con.Cls();
+    return ReportOutput::Screen;
+  }
+  con.Cls();
+  con.At(15, 10).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
+  con.Cls();
+  return ReportOutput::Printer;
+}
+
+void OrderIndexByCategory(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.Color(15, 1);
+  con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS");
+  con.Refresh();
+  std::vector<StockIndexEntry>& ix = p.StockIndex;
+  const int n = p.StockIndexCount;
+  GapSortIndex(ix, 1, n, CategoryLess);
+  // Then each run of one code by stock number.
+  for (int first = 1; first <= n;) {
+    int end = first;
+    while (end + 1 <= n && ix[end + 1].categoryCode == ix[first].categoryCode) ++end;
+    GapSortIndex(ix, first, end, StockNumberOrder);
+    first = end + 1;
+  }
+  IndexReplaced(p);
+  p.CategoryOrderFlag = true;
+}
+
+void EnsureCategoryOrder(Program& p) {
+  if (!p.CategoryOrderFlag) OrderIndexByCategory(p);
+}
+
+void RestoreIndexOrder(Program& p) {
+  if (!p.CategoryOrderFlag) return;
+  Console& con = p.con;
+  con.Cls();
+  con.Color(15, 1);
+  con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
+  con.Refresh();
+  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = p.files.stockIndex.Read<StockIndexEntry>(i);
+  IndexReplaced(p);
+  p.CategoryOrderFlag = false;
+}
+
+PrintTarget& ReportTarget(Program& p) {
+  if (p.Report.output == ReportOutput::Screen) return p.con;
+  return p.printer;
+}
+
+StoreStockRecord ReadStoreLine(Program& p, int16_t m, int line) {
+  if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
+  return p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}
+
+long long ItemMargin(float retailPrice, double costPrice) {
+  constexpr double Limit = 999999999999.0;
+  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
+  if (std::isnan(margin)) return 0;
+  margin = RoundHalfEven(margin);
+  if (margin > Limit) return static_cast<long long>(Limit);
+  if (margin < -Limit) return -static_cast<long long>(Limit);
+  return static_cast<long long>(margin);
+}
+
+long long AverageOf(long long sum, long count) {
+  if (count <= 0) return 0;
+  return static_cast<long long>(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(count)));
+}

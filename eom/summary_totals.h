@@ -1,0 +1,21 @@
+// What the end-of-month and mid-month summaries add to the grouped listing: the item
+// step, the group totals, the store summary and the printer heading of a store. All
+// totals live in p.Report.
+#pragma once
+
+#include "st/program.h"
+
+// Adds a listed item to the group's count, value (and cost of sales for the end of
+// month) and margin sum, then prints its line.
+void SummaryItemStep(Program& p, const StockMasterRecord& master, const StoreStockRecord& store, long total);
+// At the end of each group: nothing for a group without listed items; otherwise the
+// group average and GroupTotals, after a page break when the page is nearly full.
+void SummaryGroupEnd(Program& p);
+// Prints the group's totals and adds them to the store's.
+void GroupTotals(Program& p);
+// Prints the store's totals and starts the next store from zero.
+void StoreSummary(Program& p);
+// The printer heading of a store's summary; nothing when the output is the screen.
+void SummaryReportHeading(Program& p);
+// Every total of p.Report back to zero.
+void ResetReportTotals(ReportContext& r);

@@ -1,0 +1,55 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "core/printer.h"
+#include "support/harness.h"
+
+namespace {
+
+class SettingsTest : public ScreenTest {
+ protected:
+  void WriteIni(const std::string& text) {
+    WriteFileBytes(dir.File("inventory.ini"), std::vector<uint8_t>(text.begin(), text.end()));
+  }
+};
+
+TEST_F(SettingsTest, TitleShowsTheNoticeLinesAndTheProblemFromTheFile) {
+  WriteIni(
+      "[title]\nnotice1 = \"  Caf\xc3\xa9 du Nord\"\nnotice2 = Harbour Road 12\n[printer]\npaper = A3\n");
+  ApplySettings(ReadSettings(dir.path()), p());
+  TitleScreen(p());
+  EXPECT_EQ(Row(17), FieldText("  Caf\x82 du Nord", 80));
+  EXPECT_EQ(Row(18), FieldText("Harbour Road 12", 80));
+  EXPECT_EQ(Attr(17, 1), 0x1F);
+  EXPECT_EQ(Row(21), FieldText("inventory.ini line 5: paper must be A4 or Letter, not \"A3\"", 80));
+  EXPECT_EQ(Attr(21, 1), 0x4F) << "white on red";
+  EXPECT_EQ(Row(20), std::string(80, ' '));
+}
+
+TEST_F(SettingsTest, WithoutAFileTheTitleIsAsBefore) {
+  ApplySettings(ReadSettings(dir.path()), p());
+  TitleScreen(p());
+  EXPECT_EQ(Row(17), FieldText("  Inventory control for multi-location retail stores", 80));
+  EXPECT_EQ(Row(18), FieldText("  Data files are kept in the current directory", 80));
+  EXPECT_EQ(Row(21), std::string(80, ' '));
+  EXPECT_FALSE(FileExists(dir.File("inventory.ini"))) << "never written";
+}
+
+TEST_F(SettingsTest, APdfJobSaysWhereTheFileIsUntilAKey) {
+  WriteIni("[printer]\noutput = pdf\n");
+  ApplySettings(ReadSettings(dir.path()), p());
+  Call("x", [&] {
+    PrintJob job(p().printer, "movement-invoices");
+    p().printer.Text("AB CD 1001").LineEnd();
+  });
+  EXPECT_TRUE(terminal.keys.empty()) << "waited for the key";
+  EXPECT_EQ(Row(24),
+            FieldText("Report saved as reports/2026-03-15-100000-movement-invoices.pdf  <any key>", 80));
+  EXPECT_EQ(Attr(24, 1), 0x1F);
+  EXPECT_TRUE(FileExists(dir.File("reports/2026-03-15-100000-movement-invoices.pdf")));
+  EXPECT_FALSE(FileExists(dir.File("PRINTER.TXT")));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "core/config.h"
+
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+namespace {
+
+TEST(Settings, EveryKey) {
+  Settings s = ParseSettings(
+      "; the shop's settings\n"
+      "[title]\n"
+      "notice1 = \"  Caf\xc3\xa9 du Nord, 12 Harbour Road\"\n"
+      "Notice2 = Open 9 to 5 ; Saturdays 9 to 12\n"
+      "\n"
+      "[Printer]\n"
+      "output = PDF\n"
+      "file = REPORTS.TXT\n"
+      "command = lp -d shop -o media=A4\n"
+      "paper = letter\n");
+  EXPECT_TRUE(s.problems.empty()) << s.problems[0];
+  EXPECT_EQ(s.noticeLine1, "  Caf\x82 du Nord, 12 Harbour Road")
+      << "quotes keep the spaces; UTF-8 to the code page";
+  EXPECT_EQ(s.noticeLine2, "Open 9 to 5") << "an inline comment is not part of the value";
+  EXPECT_EQ(s.output, Settings::Output::Pdf);
+  EXPECT_EQ(s.printerFile, "REPORTS.TXT");
+  EXPECT_EQ(s.command, "lp -d shop -o media=A4");
+  EXPECT_EQ(s.paper, Paper::Letter);
+
+  Settings c = ParseSettings("[printer]\noutput = command\ncommand = lp\n");
+  EXPECT_EQ(c.output, Settings::Output::Command);
+  EXPECT_EQ(c.command, "lp");
+}
+
+TEST(Settings, WithoutAFileEverythingIsAsBefore) {
+  TempDir dir;
+  Settings s = ReadSettings(dir.path());
+  EXPECT_TRUE(s.problems.empty());
+  EXPECT_FALSE(s.noticeLine1 || s.noticeLine2);
+  EXPECT_EQ(s.output, Settings::Output::File);
+  EXPECT_EQ(s.printerFile, "PRINTER.TXT");
+  EXPECT_EQ(s.paper, Paper::A4);
+  EXPECT_EQ(ProblemLine(s), "");
+}
+
+TEST(Settings, AProblemIsNamedAndTheDefaultStays) {
+  struct Case {
+    std::string text, problem;
+  };
+  const Case cases[] = {
+      {"[printer]\npaper = A5\n", "inventory.ini line 2: paper must be A4 or Letter, not \"A5\""},
+      {"[printer]\noutput = fax\n", "inventory.ini line 2: output must be file, pdf or command, not \"fax\""},
+      {"[printer]\n\npapr = A4\n", "inventory.ini line 3: unknown key \"papr\" in [printer]"},
+      {"[colours]\nmenu = blue\nframe = white\n", "inventory.ini line 2: unknown section [colours]"},
+      {"top = 1\n", "inventory.ini line 1: unknown section []"},
+      {"[printer]\nfile = ../PRINTER.TXT\n",
+       "inventory.ini line 2: file must be a file name in the data directory, not \"../PRINTER.TXT\""},
+      {"[printer]\nfile = /dev/lp0\n",
+       "inventory.ini line 2: file must be a file name in the data directory, not \"/dev/lp0\""},
+      {"[printer]\noutput = command\n",
+       "inventory.ini line 2: output = command needs a command; printing to PRINTER.TXT"},
+      {"[title]\nnotice1 = " + std::string(81, 'x') + "\n",
+       "inventory.ini line 2: notice1 is longer than 80 characters"},
+      {"[title]\nnotice2 = Prices in \xe2\x82\xac\n",
+       "inventory.ini line 2: notice2 holds a character the screen cannot show"},
+      {"[title]\nnotice1 = ok\nthis line has no equals sign\n",
+       "inventory.ini line 3: not a [section] or key = value line"},
+      {"[title]\nnotice1 = " + std::string(500, 'x') + "\n", "inventory.ini line 2: line too long"},
+  };
+  for (const Case& c : cases) {
+    Settings s = ParseSettings(c.text);
+    ASSERT_EQ(s.problems.size(), 1u) << c.text;
+    EXPECT_EQ(s.problems[0], c.problem) << c.text;
+    EXPECT_EQ(s.output, Settings::Output::File) << c.text;
+    EXPECT_EQ(s.printerFile, "PRINTER.TXT") << c.text;
+    EXPECT_EQ(s.paper, Paper::A4) << c.text;
+    EXPECT_FALSE(s.noticeLine1 && s.noticeLine1->size() > 80) << c.text;
+    EXPECT_FALSE(s.noticeLine2) << c.text;
+  }
+}
+
+TEST(Settings, SeveralProblemsInOneLine) {
+  Settings s = ParseSettings("[printer]\npaper = A5\noutput = fax\n[x]\ny = 1\n");
+  ASSERT_EQ(s.problems.size(), 3u);
+  EXPECT_EQ(ProblemLine(s), "inventory.ini line 2: paper must be A4 or Letter, not \"A5\" (and 2 more)");
+  Settings l = ParseSettings("[printer]\noutput = " + std::string(70, 'q') + "\ncommand = \n");
+  EXPECT_EQ(ProblemLine(l).size(), 80u);
+  EXPECT_EQ(ProblemLine(l).substr(0, 40), "inventory.ini line 2: output must be fil");
+  EXPECT_EQ(ProblemLine(l).substr(80 - 16), "... (and 1 more)");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "app/export_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "support/harness.h"
+
+namespace {
+
+// RFC 4180 rows back into fields.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      row.push_back(field);
+      rows.push_back(row);
+      row.clear();
+      field.clear();
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_TRUE(row.empty() && field.empty()) << "every row ends with CR LF";
+  return rows;
+}
+
+std::map<std::string, std::vector<uint8_t>> Snapshot(const std::string& dir) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files[e.path().filename().string()] = ReadFileBytes(e.path().string());
+  return files;
+}
+
+MovementRecord Move(const std::string& from, const std::string& to, int32_t invoice, const std::string& stock,
+                    const std::string& description, int16_t quantity) {
+  MovementRecord r;
+  r.fromLocation = from;
+  r.toLocation = to;
+  r.invoiceNumber = invoice;
+  r.stockNumber = FieldText(stock, 14);
+  r.description = FieldText(description, 35);
+  r.quantity = quantity;
+  r.invoiceDate = "03-15-26";
+  return r;
+}
+
+class ExportCsvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture.Store(1, "AB", "Caf\x82 du Nord").Store(2, "CD", "Harbour Store");
+    fixture.Item(1, "A100", "Bolt, hex \"M8\"", "HW", "ACM", 3.25)
+        .Line(1, 1,
+              {.price = 19.99f,
+               .begin = 10,
+               .in = 5,
+               .out = 3,
+               .total = 99,
+               .counted = 11,
+               .sold = 1,
+               .ytd = 7})
+        .Line(1, 2, {.price = 0, .begin = 4});
+    fixture.Item(2, "B200", "Cr\x8ame br\x96l\x82", "FD", "", 0.125).Line(2, 2, {.price = 2.5f, .begin = 3});
+    fixture.Item(3, "0", "DELETED");
+    fixture.Put("ABMVMNT.DT2", 1, Move("AB", "CD", 1001, "A100", "Bolt, hex \"M8\"", 5));
+    fixture.Put("CDMVMNT.DT2", 1, Move("AB", "CD", 1001, "A100", "Bolt, hex \"M8\"", 5));
+    fixture.Movement(1, Move("CD", "AB", -7, "B200", "Cr\x8ame br\x96l\x82", -2));
+  }
+
+  std::vector<std::vector<std::string>> Csv(const std::string& name) {
+    auto b = ReadFileBytes(out.File(name));
+    return ParseCsv(std::string(b.begin(), b.end()));
+  }
+
+  TempDir data, out;
+  Fixture fixture{data.path()};
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST_F(ExportCsvTest, StockRowsForEveryPricedStoreLine) {
+  auto before = Snapshot(data.path());
+  std::string message;
+  ASSERT_TRUE(ExportCsv(data.path(), out.path(), message)) << message;
+  EXPECT_EQ(message,
+            "Wrote " + out.path() + "/stock.csv (2 rows) and " + out.path() + "/movements.csv (3 rows)");
+  EXPECT_EQ(Csv("stock.csv"),
+            (Rows{{"stock number", "description", "category", "manufacturer", "cost", "store line", "store",
+                   "store name", "retail price", "beginning", "in", "out", "total", "counted",
+                   "sold this month", "sold year to date", "value at cost", "value at retail"},
+                  {"A100", "Bolt, hex \"M8\"", "HW", "ACM", "3.25", "1", "AB", "Café du Nord", "19.99", "10",
+                   "5", "3", "12", "11", "1", "7", "39.00", "239.88"},
+                  {"B200", "Crème brûlé", "FD", "", "0.125", "2", "CD", "Harbour Store", "2.5", "3", "0", "0",
+                   "3", "0", "0", "0", "0.375", "7.5"}}));
+  auto raw = ReadFileBytes(out.File("stock.csv"));
+  std::string text(raw.begin(), raw.end());
+  EXPECT_NE(text.find("\r\nA100,\"Bolt, hex \"\"M8\"\"\",HW,"), std::string::npos) << text;
+
+  EXPECT_EQ(Csv("movements.csv"),
+            (Rows{{"file", "record", "from", "to", "invoice number", "stock number", "description",
+                   "quantity", "date"},
+                  {"ABMVMNT.DT2", "1", "AB", "CD", "1001", "A100", "Bolt, hex \"M8\"", "5", "03-15-26"},
+                  {"CDMVMNT.DT2", "1", "AB", "CD", "1001", "A100", "Bolt, hex \"M8\"", "5", "03-15-26"},
+                  {"MOVEMENT.DT2", "1", "CD", "AB", "-7", "B200", "Crème brûlé", "-2", "03-15-26"}}));
+
+  EXPECT_EQ(Snapshot(data.path()), before) << "no data file created or changed";
+  EXPECT_FALSE(FileExists(data.File("CATCD.DT2")));
+}
+
+TEST_F(ExportCsvTest, AFailureNamesItAndLeavesNoHalfFile) {
+  std::string message;
+  EXPECT_FALSE(ExportCsv(data.path(), data.File("ST-2.DT1"), message)) << "the target is a file";
+  EXPECT_EQ(message, "Path/File access error writing " + data.File("ST-2.DT1") + "/stock.csv");
+  TempDir empty;
+  EXPECT_FALSE(ExportCsv(empty.path(), out.path(), message));
+  EXPECT_EQ(message, "no inventory data files in " + empty.path());
+  EXPECT_FALSE(FileExists(out.File("stock.csv")));
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+}  // namespace
