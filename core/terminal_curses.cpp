@@ -234,7 +234,9 @@ struct CursesTerminal::State {
     wrefresh(stdscr);
   }
 
-  // The cells that differ from what the terminal shows, and the cursor.
+  // The cells that differ from what the terminal shows, and the cursor. Rows compare as
+  // bytes: a cell is its two bytes.
+  static_assert(sizeof(Cell) == 2);
   void Update(const ScreenCells& cells) {
     if (!shown || tooSmall) {
       last = cells;
@@ -243,14 +245,17 @@ struct CursesTerminal::State {
     }
     int rows = std::min(LINES, ScreenRows);
     bool changed = false;
-    for (int r = 0; r < rows; ++r) {
-      if (cells[r] == last[r]) continue;
-      changed = true;
-      for (int c = 0; c < ScreenCols; ++c) {
-        if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
+    // Rows beyond a 24-row terminal are kept too, for the next full drawing.
+    for (int r = 0; r < ScreenRows; ++r) {
+      if (std::memcmp(cells[r].data(), last[r].data(), sizeof last[r]) == 0) continue;
+      if (r < rows) {
+        changed = true;
+        for (int c = 0; c < ScreenCols; ++c) {
+          if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
+        }
       }
+      last[r] = cells[r];
     }
-    last = cells;  // rows beyond a 24-row terminal too, for the next full drawing
     // Nothing to send: not even the refresh, which costs system calls of its own.
     if (!changed && cursorRow == shownRow && cursorCol == shownCol) return;
     MoveCursorAndRefresh();
