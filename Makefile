@@ -6,12 +6,12 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
-  fonts-dejavu-core poppler-utils libbenchmark-dev
+  fonts-dejavu-core poppler-utils strace libbenchmark-dev
 SAMPLE ?= sample
 SAMPLE_OPTIONS ?=
 BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps build run test test-asan sample bench clean
+.PHONY: all deps build run test test-asan crash-sweep sample bench clean
 
 all: build
 
@@ -53,6 +53,11 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The real binary cut short at every data write point of each writing operation (strace
+# fault injection); minutes, so not part of `make test`.
+crash-sweep: build
+	JOBS=$(JOBS) ./tools/crash-sweep $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

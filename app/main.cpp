@@ -9,17 +9,37 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "core/platform_posix.h"
+#include "core/storage.h"
 #include "core/terminal_curses.h"
+
+namespace {
+
+std::string Now(Platform& platform) {
+  long s = static_cast<long>(platform.SecondsSinceMidnight());
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02ld:%02ld", s / 3600 % 24, s / 60 % 60);
+  return platform.Today() + " " + clock;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (std::optional<int> done = HandleOptions(argc, argv)) return *done;
+  PosixPlatform platform;
+  // One writer: a second copy on the same files is turned away before it opens one, and
+  // says so on the shell's screen, where the line stays.
+  WriterLock lock;
+  std::string refusal;
+  if (!lock.Take(PosixStorage(), ".", Now(platform), refusal)) {
+    std::fprintf(stderr, "inventory: %s\n", refusal.c_str());
+    return 3;
+  }
   std::string error;
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open(error);
   if (!terminal) {
     std::fprintf(stderr, "inventory: %s\n", error.c_str());
     return 2;
   }
-  PosixPlatform platform;
   int status = 1;
   try {
     status = RunInventory(*terminal, platform, ".");

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "eom/eom_menu.h"
+#include "eom/movement_invoices.h"
 #include "movement/movement_routine.h"
 #include "st/function_keys.h"
 #include "st/screens.h"
@@ -24,8 +25,6 @@ struct MenuKey {
   ScreenId (*action)(Program&);
 };
 
-ScreenId Stay(Program&) { return ScreenId::MainMenu; }
-
 const std::array<MenuKey, 10> MenuKeys = {{
     {59, {4, 12, "Stock Inquiry,  Update"}, {}, [](Program&) { return ScreenId::StockInquiry; }},
     {60,
@@ -38,7 +37,10 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {61, {7, 19, "Stock Movement"}, {}, [](Program& p) { return MovementRoutine(p), ScreenId::MainMenu; }},
     {62, {7, 47, "End of Month Reports"}, {}, [](Program& p) { return EomMenu(p), ScreenId::MainMenu; }},
     {63, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
-    {64, {10, 47, "Print Invoice Summary"}, {}, Stay},  // not built yet
+    {64,
+     {10, 47, "Print Invoice Summary"},
+     {},
+     [](Program& p) { return PrintMovementInvoices(p), ScreenId::MainMenu; }},
     {65, {13, 22, "Delete Stock #"}, {}, [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
     {66,
      {13, 47, "SORT STOCK NUMBERS"},

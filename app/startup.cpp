@@ -65,6 +65,14 @@ int RunInventory(Program& p) {
   try {
     TitleScreen(p);
     double start = platform.SecondsSinceMidnight();
+    // An operation a crash interrupted is finished (or, never committed, forgotten)
+    // before any data file is opened.
+    std::string completed = p.journal.Recover();
+    if (!completed.empty()) {
+      con.Color(15, 1);
+      con.At(21, 1).Text(FieldText(completed + ", press any key", 80));
+      con.WaitKey();
+    }
     OpenDataFiles(p);
     p.SelectedStoreLines.fill(0);
     LoadTables(p);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "bench/bench.h"
+#include "core/transaction.h"
 #include "st/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
@@ -62,8 +63,10 @@ void ResortShuffled(benchmark::State& state) {
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
   for (auto _ : state) {
     state.PauseTiming();
+    Transaction setup(p.journal, "bench setup");
     for (size_t i = 0; i < shuffled.size(); ++i)
       p.files.stockIndex.Write(static_cast<long>(i + 1), shuffled[i]);
+    setup.Commit();
     state.ResumeTiming();
     ResortStockIndex(p);
   }
@@ -212,10 +215,12 @@ void Delete(benchmark::State& state) {
   auto carried = p.ItemStoreLines, uncarried = carried;
   for (auto& s : uncarried) s.retailPrice = 0;
   auto put = [&](const decltype(carried)& lines) {
+    Transaction setup(p.journal, "bench setup");
     p.files.stockMaster.Write(m, master);
     for (int k = 1; k <= ItemStoreLineCount; ++k) p.files.storeStock.Write(StoreRecordNumber(m, k), lines[k]);
     p.StockIndex[DeletedPosition] = entry;
     WriteIndexEntry(p, DeletedPosition);
+    setup.Commit();
   };
   std::string key = TrimRight(entry.stockNumber);
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/bench.h"
+#include "core/transaction.h"
 #include "movement/movement_posting.h"
 #include "st/data_files.h"
 #include "st/stock_index.h"
@@ -86,8 +87,10 @@ void CloseOut(benchmark::State& state, int n) {
   for (auto _ : state) {
     state.PauseTiming();
     RemoveStoreFiles(d.dir);
+    Transaction setup(p.journal, "bench setup");
     p.files.movementLog.Truncate(0);
     for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
+    setup.Commit();
     p.MovementCount = static_cast<int16_t>(moves.size());
     state.ResumeTiming();
     CloseOutMovements(p);

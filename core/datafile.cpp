@@ -47,11 +47,18 @@ std::string ResolveFileName(const std::string& dir, const std::string& name) {
   return matches.front();
 }
 
+DataFile::DataFile(Journal& journal, std::string name, size_t recordLength)
+    : storage_(&journal.storage()),
+      journal_(&journal),
+      dir_(journal.dir()),
+      name_(std::move(name)),
+      length_(recordLength) {}
+
 DataFile::DataFile(std::string dir, std::string name, size_t recordLength)
-    : dir_(std::move(dir)), name_(std::move(name)), length_(recordLength) {}
+    : storage_(&PosixStorage()), dir_(std::move(dir)), name_(std::move(name)), length_(recordLength) {}
 
 DataFile::~DataFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) storage_->Close(fd_);
 }
 
 std::string DataFile::path() const { return dir_ + "/" + name_; }
@@ -60,15 +67,18 @@ void DataFile::Fail(int err) const { throw FatalError(FailureText(err) + " in " 
 
 void DataFile::Open() {
   if (fd_ >= 0) return;
+  staged_ = nullptr;
   name_ = ResolveFileName(dir_, name_);
   // O_NOFOLLOW-free on purpose: a data directory may link its files elsewhere. A
   // directory in the file's place fails here (EISDIR) rather than later.
-  int fd = ::open(path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = storage_->Open(path(), O_RDWR | O_CREAT, 0666);
   if (fd < 0) Fail(errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  off_t bytes = 0;
+  bool regular = false;
+  errno = 0;
+  if (storage_->Size(fd, &bytes, &regular) != 0 || !regular) {
     int err = errno ? errno : EISDIR;
-    ::close(fd);
+    storage_->Close(fd);
     Fail(err);
   }
   fd_ = fd;
@@ -79,79 +89,117 @@ void DataFile::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) Fail(errno);
+  if (storage_->Close(fd) != 0) Fail(errno);
+}
+
+StagedFile* DataFile::Staged() const {
+  if (!journal_ || !journal_->Active()) return nullptr;
+  if (!staged_ || stagedGeneration_ != journal_->Generation()) {
+    staged_ = journal_->Staged(name_);
+    stagedGeneration_ = journal_->Generation();
+  }
+  return staged_;
+}
+
+void DataFile::CheckOpen() const {
+  if (fd_ < 0) throw FatalError("File not open: " + name_);
+}
+
+off_t DataFile::FileLength() const {
+  CheckOpen();
+  if (StagedFile* staged = Staged()) return staged->length;
+  off_t bytes = 0;
+  bool regular = true;
+  if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
+  return bytes;
 }
 
 int16_t DataFile::Count() const {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) Fail(errno);
-  long n = RecordCountFor(st.st_size, length_);
+  long n = RecordCountFor(FileLength(), length_);
   if (n > 32767) throw FatalError("Bad record number in " + name_ + " (more than 32767 records)");
   return static_cast<int16_t>(n);
 }
 
-void DataFile::ReadBytes(long n, uint8_t* out) const {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
-  std::memset(out, 0, length_);
-  off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-  size_t done = 0;
-  while (done < length_) {
-    ssize_t got = ::pread(fd_, out + done, length_ - done, at + static_cast<off_t>(done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    if (got == 0) break;  // beyond the end: the rest stays zero bytes
-    done += static_cast<size_t>(got);
+void DataFile::ReadFile(off_t at, uint8_t* out, size_t n) const {
+  if (storage_->Read(fd_, out, n, at) < 0) Fail(errno);
+}
+
+static off_t RecordOffset(long n, size_t length, const std::string& name) {
+  if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name);
+  return static_cast<off_t>(n - 1) * static_cast<off_t>(length);
+}
+
+void DataFile::ReadBytes(long n, uint8_t* out) const { ReadBytes(n, 1, out); }
+
+void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
+  CheckOpen();
+  if (count < 1) return;
+  off_t at = RecordOffset(first, length_, name_);
+  RecordOffset(first + count - 1, length_, name_);
+  size_t n = length_ * static_cast<size_t>(count);
+  if (StagedFile* staged = Staged()) {
+    staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
+    return;
   }
+  // Beyond the end the rest stays zero bytes.
+  std::memset(out, 0, n);
+  ReadFile(at, out, n);
+}
+
+template <class Change>
+void DataFile::Stage(const char* what, Change change) {
+  if (!journal_->Active()) {
+    Transaction own(*journal_, std::string(what) + " " + name_);
+    Stage(what, change);
+    own.Commit();
+    return;
+  }
+  StagedFile* staged = Staged();
+  if (!staged) {
+    off_t bytes = 0;
+    bool regular = true;
+    if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
+    staged = &journal_->Stage(name_, bytes);
+    staged_ = staged;
+    stagedGeneration_ = journal_->Generation();
+  }
+  change(*staged);
 }
 
 void DataFile::WriteBytes(long n, const uint8_t* bytes) {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
-  off_t at = static_cast<off_t>(n - 1) * static_cast<off_t>(length_);
-  size_t done = 0;
-  while (done < length_) {
-    ssize_t put = ::pwrite(fd_, bytes + done, length_ - done, at + static_cast<off_t>(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    if (put == 0) Fail(EIO);
-    done += static_cast<size_t>(put);
-  }
+  CheckOpen();
+  off_t at = RecordOffset(n, length_, name_);
+  if (journal_) return Stage("change to", [&](StagedFile& f) { f.Write(at, bytes, length_); });
+  if (storage_->Write(fd_, bytes, length_, at) < 0) Fail(errno);
 }
 
 void DataFile::Truncate(long n) {
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  if (::ftruncate(fd_, static_cast<off_t>(n) * static_cast<off_t>(length_)) != 0) Fail(errno);
+  CheckOpen();
+  off_t to = static_cast<off_t>(n) * static_cast<off_t>(length_);
+  if (journal_) return Stage("change to", [&](StagedFile& f) { f.Truncate(to); });
+  if (storage_->Truncate(fd_, to) != 0) Fail(errno);
+}
+
+void DataFile::Remove(Journal& journal, const std::string& name, bool missingOk) {
+  std::string actual = ResolveFileName(journal.dir(), name);
+  struct stat st;
+  if (::lstat((journal.dir() + "/" + actual).c_str(), &st) != 0) {
+    if (errno == ENOENT && missingOk) return;
+    throw FatalError(FailureText(errno) + " in " + actual);
+  }
+  if (!journal.Active()) {
+    Transaction own(journal, "deletion of " + actual);
+    journal.StageRemove(actual);
+    own.Commit();
+    return;
+  }
+  journal.StageRemove(actual);
 }
 
 void DataFile::Remove(const std::string& dir, const std::string& name, bool missingOk) {
   std::string actual = ResolveFileName(dir, name);
-  if (::unlink((dir + "/" + actual).c_str()) != 0) {
+  if (PosixStorage().Unlink(dir + "/" + actual) != 0) {
     if (errno == ENOENT && missingOk) return;
     throw FatalError(FailureText(errno) + " in " + actual);
-  }
-}
-
-void DataFile::ReadRun(long first, long count, uint8_t* out) const {
-  if (count <= 0) return;
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
-  for (long n : {first, first + count - 1})
-    if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name_);
-  // One call for the whole run; a short read is the end of the file, and what it did not
-  // reach stays zero bytes.
-  size_t bytes = static_cast<size_t>(count) * length_;
-  std::memset(out, 0, bytes);
-  off_t at = static_cast<off_t>(first - 1) * static_cast<off_t>(length_);
-  for (size_t done = 0; done < bytes;) {
-    ssize_t got = ::pread(fd_, out + done, bytes - done, at + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) Fail(errno);
-    if (got == 0) return;
-    done += static_cast<size_t>(got);
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/storage.h"
+#include "core/transaction.h"
 
 // The record count of `bytes` by the counting rule: length / record length rounded to
 // the nearest whole number, halves to the even neighbour.
@@ -18,8 +20,14 @@ long RecordCountFor(long long bytes, size_t recordLength);
 // otherwise `name` itself.
 std::string ResolveFileName(const std::string& dir, const std::string& name);
 
+// Every call goes through the Storage of its journal. Inside a transaction, writes are
+// staged and reads see them (core/transaction.h); a write with no transaction open is
+// one of its own, so even a lone record never tears.
 class DataFile {
  public:
+  DataFile(Journal& journal, std::string name, size_t recordLength);
+  // Straight to the files of `dir` with no journal: for tools and test fixtures that
+  // build files, never for the program's own writes.
   DataFile(std::string dir, std::string name, size_t recordLength);
   ~DataFile();
   DataFile(const DataFile&) = delete;
@@ -36,10 +44,9 @@ class DataFile {
 
   // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
   void ReadBytes(long n, uint8_t* out) const;
+  // Records first to first + count - 1 in one call (a close-out reads the whole log).
+  void ReadBytes(long first, long count, uint8_t* out) const;
   void WriteBytes(long n, const uint8_t* bytes);
-  // Records first to first + count - 1 in one read, into count * recordLength() bytes;
-  // what lies beyond the end of the file reads as zero bytes, as for one record.
-  void ReadRun(long first, long count, uint8_t* out) const;
 
   template <class R>
   R Read(long n) const {
@@ -66,11 +73,25 @@ class DataFile {
   size_t recordLength() const { return length_; }
 
   // Deletes the file (by its resolved name). A missing file is fatal unless missingOk.
+  // With a journal the deletion is part of the open transaction.
+  static void Remove(Journal& journal, const std::string& name, bool missingOk);
   static void Remove(const std::string& dir, const std::string& name, bool missingOk);
 
  private:
   std::string path() const;
   [[noreturn]] void Fail(int err) const;
+  void CheckOpen() const;
+  off_t FileLength() const;
+  void ReadFile(off_t at, uint8_t* out, size_t n) const;
+  // The transaction's state of this file, staging it first; opens one when none is.
+  template <class Change>
+  void Stage(const char* what, Change change);
+  // The open transaction's state of this file, or null when it has none.
+  StagedFile* Staged() const;
+  Storage* storage_;
+  Journal* journal_ = nullptr;
+  mutable StagedFile* staged_ = nullptr;
+  mutable unsigned long stagedGeneration_ = 0;
   std::string dir_;
   std::string name_;
   size_t length_;

@@ -4,8 +4,12 @@
 
 #include <array>
 
+#include "eom/envelopes.h"
+#include "eom/invoicing.h"
+#include "eom/movement_invoices.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
+#include "eom/zero_out.h"
 #include "st/function_keys.h"
 
 namespace {
@@ -26,12 +30,12 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {59, 4, 12, "Print EOM Count Sheets", PrintCountSheets},
     {60, 4, 47, "EOMMerge Store Count", MergeStoreCounts},
     {61, 7, 16, "Print EOM Summary", PrintEomSummary},
-    {62, 7, 47, "EOM Reset (Zero Out)", nullptr},
+    {62, 7, 47, "EOM Reset (Zero Out)", ZeroOutMonth},
     {63, 10, 5, "Print Summary by Group CATCD", PrintGroupSummary},
-    {64, 10, 47, "Address Envelopes", nullptr},
+    {64, 10, 47, "Address Envelopes", PrintEnvelopes},
     {65, 13, 10, "Print Mid-Month Summary", PrintMidMonthSummary},
-    {66, 13, 47, "Print Movement Invoice Summary", nullptr},
-    {67, 16, 24, "Invoicing", nullptr},
+    {66, 13, 47, "Print Movement Invoice Summary", PrintMovementInvoices},
+    {67, 16, 24, "Invoicing", PrintStoreInvoices},
     {68, 16, 47, "Menu", nullptr, true},
 }};
 

@@ -237,3 +237,14 @@ long long AverageOf(long long sum, long count) {
   if (count <= 0) return 0;
   return static_cast<long long>(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(count)));
 }
+
+void AddressEnvelope(Program& p, int line) {
+  Console& con = p.con;
+  con.At(20, 10).PromptInput("PUT PRINTER ON LINE, READY FOR FIRST LINE OF ADDRESS, <ENTER>");
+  con.Cls();
+  const StoreInfoRecord& store = StoreInfo(p, line);
+  p.printer.Tab(35).Text(Shown(store.name, 25)).LineEnd();
+  for (const std::string* address : {&store.address1, &store.address2, &store.address3, &store.address4})
+    p.printer.Tab(35).Text(Shown(*address, 20)).LineEnd();
+  p.printer.FormFeed();
+}

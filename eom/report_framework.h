@@ -96,3 +96,8 @@ std::string Shown(std::string_view field, size_t width);
 std::string StoreName(const Program& p, int line);
 std::string StoreMonth(const Program& p, int line);
 const StoreInfoRecord& StoreInfo(const Program& p, int line);
+
+// One envelope, as the envelope print-out and invoicing address it: the printer prompt
+// at row 20, then the store's name and its four address lines at column 35, and a form
+// feed.
+void AddressEnvelope(Program& p, int line);

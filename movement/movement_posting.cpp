@@ -47,28 +47,6 @@ void ShowRefusals(Program& p, const std::vector<Refusal>& refusals) {
   AskForFunctionKey(p);
 }
 
-// Truncates the per-store files back to where they were unless the close-out got to its
-// end, so that a failure part-way leaves no copies behind that the log, which is still
-// there, would copy a second time at the next close-out. The failure itself still ends
-// the run.
-class AppendRollback {
- public:
-  void Track(DataFile& file) { files_.push_back({&file, file.Count()}); }
-  void Commit() { files_.clear(); }
-  ~AppendRollback() {
-    for (auto& [file, count] : files_) {
-      try {
-        if (file->IsOpen()) file->Truncate(count);
-      } catch (...) {
-        // Already on the way to the failure message; the first failure is the one shown.
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<DataFile*, long>> files_;
-};
-
 }  // namespace
 
 std::string StoreMovementFileName(const std::string& abbreviation) {
@@ -138,6 +116,8 @@ void PostMovement(Program& p) {
   for (int i = 0; i < 2; ++i)
     if (lines[i]) CheckRetailPrice(p, lines[i], records[i]);
 
+  // The raised figures and the log record reach the files together or not at all.
+  Transaction posting(p.journal, "movement posting");
   // Read again for each side: FROM and TO may be the same store, one record.
   for (int i = 0; i < 2; ++i) {
     if (!lines[i]) continue;
@@ -156,6 +136,7 @@ void PostMovement(Program& p) {
   log.quantity = m.quantity;
   log.invoiceDate = m.invoiceDate.substr(0, 8);
   p.files.movementLog.Append(log);
+  posting.Commit();
   ++p.MovementCount;
 
   m.quantity = 0;
@@ -178,29 +159,33 @@ void CloseOutMovements(Program& p) {
   // abbreviation share its file, and a second copy there would print as a second
   // movement on both stores' lists.
   std::vector<std::unique_ptr<DataFile>> fileOfLine(static_cast<size_t>(p.StoreCount) + 1);
-  AppendRollback rollback;
+  // The copies and the deletion of the log are one unit: however the close-out is
+  // interrupted, a movement is either still in the log and in no store file, or in the
+  // store files and no longer in the log. It can never be copied twice.
+  Transaction closeOut(p.journal, "close-out of movements");
   for (int k = 1; k <= p.StoreCount && k < static_cast<int>(p.StoreTable.size()); ++k) {
     const std::string& abbreviation = p.StoreTable[k].abbreviation;
     if (abbreviation.empty() || static_cast<unsigned char>(abbreviation[0]) <= 32) continue;
     fileOfLine[k] =
-        std::make_unique<DataFile>(p.dataDir, StoreMovementFileName(abbreviation), MovementRecord::Length);
+        std::make_unique<DataFile>(p.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
     fileOfLine[k]->Open();
-    rollback.Track(*fileOfLine[k]);
   }
 
   DataFile& log = p.files.movementLog;
   log.Open();
   int n = log.Count();
+  std::vector<uint8_t> records(static_cast<size_t>(n) * MovementRecord::Length);
+  log.ReadBytes(1, n, records.data());
   for (int i = 1; i <= n; ++i) {
-    auto r = log.Read<MovementRecord>(i);
+    auto r = MovementRecord::decode(records.data() + static_cast<size_t>(i - 1) * MovementRecord::Length);
     for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
       if (auto& f = fileOfLine[FindStoreLine(p, *location)]) f->Append(r);
     }
   }
 
   log.Close();
-  DataFile::Remove(p.dataDir, log.name(), false);
-  rollback.Commit();
+  DataFile::Remove(p.journal, log.name(), false);
+  closeOut.Commit();
   for (auto& f : fileOfLine)
     if (f) f->Close();
   OpenDataFiles(p);

@@ -12,7 +12,7 @@ namespace {
 template <class R>
 std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * R::Length);
-  file.ReadRun(1, n, bytes.data());
+  file.ReadBytes(1, n, bytes.data());
   std::vector<R> table;
   table.reserve(size);
   table.emplace_back();

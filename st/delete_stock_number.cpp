@@ -42,6 +42,8 @@ void DeleteStockNumber(Program& p) {
     if (lines[k].retailPrice > 0) return RefuseDeletion(con);
   }
 
+  // The index entry, the master record and the fifteen store records are marked together.
+  Transaction deletion(p.journal, "deletion of a stock item");
   StockIndexEntry& entry = p.StockIndex[p.IndexPosition];
   entry.stockNumber = FieldText("0", 14);
   entry.categoryCode = FieldText("", 2);
@@ -59,4 +61,5 @@ void DeleteStockNumber(Program& p) {
     s.countedQuantity = s.soldThisMonth = s.soldYearToDate = 0;
     storeStock.Write(StoreRecordNumber(p.CurrentMasterRecord, k), s);
   }
+  deletion.Commit();
 }

@@ -14,6 +14,8 @@
 #include "core/platform.h"
 #include "core/printer.h"
 #include "core/records.h"
+#include "core/storage.h"
+#include "core/transaction.h"
 
 // The screens that hand over to one another. A screen that hands over returns the next
 // one to the dispatcher loop instead of calling it, so going back and forth leaves the
@@ -28,7 +30,7 @@ enum class ScreenId {
 };
 
 struct DataFiles {
-  explicit DataFiles(const std::string& dir);
+  explicit DataFiles(Journal& journal);
   DataFile stockIndex;         // st-1.DT1
   DataFile stockMaster;        // ST-2.DT1
   DataFile storeStock;         // STORE-3.DT1
@@ -106,12 +108,16 @@ struct MergeResumePoint {
 };
 
 struct Program {
-  Program(Console& console, Printer& printer, Platform& platform, std::string dataDir);
+  // Tests pass a FaultStorage to fail or cut short any file call.
+  Program(Console& console, Printer& printer, Platform& platform, std::string dataDir,
+          Storage& storage = PosixStorage());
 
   Console& con;
   Printer& printer;
   Platform& platform;
   const std::string dataDir;
+  // Every write to the data files is part of one of its transactions.
+  Journal journal;
   DataFiles files;
 
   // The two notice lines of the title screen, each shown 80 characters wide.

@@ -24,14 +24,22 @@ void SaveStockItem(Program& p) {
   con.Refresh();
 
   if (p.StockScreenMode == 2) {
+    // The store lines, the master record and the index entry of a new item are one
+    // unit: an index entry without its records, or records no entry names, would be a
+    // damaged item.
+    Transaction save(p.journal, "save of a new stock item");
     // NewStockNumber made sure this number names a record (at most MaxMasterRecord).
     int16_t m = NewItemMasterRecord(p);
     WriteStoreLines(p, m);
     p.files.stockMaster.Write(m, p.CurrentMaster);
     AddIndexEntry(p, p.CurrentMaster.stockNumber, p.CurrentMaster.categoryCode, m);
+    save.Commit();
     return;
   }
 
+  // With a renumbered item the re-sort belongs to the save: the index entry was written
+  // with the new number and must not stand out of order after a crash.
+  Transaction save(p.journal, "save of a stock item");
   p.files.stockMaster.Write(p.CurrentMasterRecord, p.CurrentMaster);
   WriteStoreLines(p, p.CurrentMasterRecord);
   if (p.IndexResortPending == 1) {
@@ -45,4 +53,5 @@ void SaveStockItem(Program& p) {
       }
     }
   }
+  save.Commit();
 }

@@ -178,6 +178,9 @@ void ResortStockIndex(Program& p) {
   con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS").LineEnd();
   con.Refresh();
 
+  // The index is rewritten in place: cut short, it would lose some items and hold others
+  // twice. All of it is written, or none.
+  Transaction resort(p.journal, "stock index re-sort");
   DataFile& file = p.files.stockIndex;
   int n = file.Count();
   std::vector<StockIndexEntry>& ix = p.StockIndex;
@@ -208,6 +211,7 @@ void ResortStockIndex(Program& p) {
   int length = std::max<int>(p.StockIndexCount, std::min<int>(n, highest));
   for (int i = p.StockIndexCount + 1; i <= length; ++i) file.Write(i, StockIndexEntry{});
   if (length < n) file.Truncate(length);
+  resort.Commit();
 }
 
 void WriteIndexEntry(Program& p, int position) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/datafile.h"
+#include "core/transaction.h"
 #include "movement/movement_posting.h"
 #include "st/data_files.h"
 #include "st/stock_index.h"
@@ -255,6 +256,8 @@ void WriteSample(const std::string& dir, const SampleShape& shape) {
   Program& p = h.p;
   DataFiles& f = p.files;
   for (DataFile* file : f.all()) file->Open();
+  // One transaction for the whole data set: it is there complete, or not at all.
+  Transaction writing(p.journal, "sample data");
 
   for (int k = 1; k <= shape.stores; ++k) f.storeInfo.Write(k, stores[static_cast<size_t>(k - 1)]);
   for (int i = 0; i < shape.categories; ++i) {
@@ -309,10 +312,12 @@ void WriteSample(const std::string& dir, const SampleShape& shape) {
     perStore[r.fromLocation].push_back(r);
   }
   for (auto& [abbreviation, moves] : perStore) {
-    DataFile file(dir, StoreMovementFileName(abbreviation), MovementRecord::Length);
+    DataFile file(p.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
     file.Open();
     for (size_t i = 0; i < moves.size(); ++i) file.Write(static_cast<long>(i + 1), moves[i]);
   }
+
+  writing.Commit();
 
   // The index as the program's own re-sort leaves it.
   CloseDataFiles(p);

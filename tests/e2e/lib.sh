@@ -267,6 +267,7 @@ expect_colour() {
 # The data directory after a first run, as dir_listing shows it.
 FIRST_RUN_FILES="\
 CATCD.DT2 0
+INVENTRY.LCK
 MANCD.DT2 0
 MOVEMENT.DT2 0
 ST-2.DT1 0
@@ -275,14 +276,80 @@ STRINF.DT2 0
 st-1.DT1 0"
 
 # What a directory holds, one entry a line in byte order: "name size" for a file,
-# "name/" for a folder.
+# "name/" for a folder, the bare name for the lock file (it holds the last holder's
+# process number).
 dir_listing() {
   local f
   (
     cd "$1" || exit 1
     for f in * .[!.]*; do
       [ -e "$f" ] || continue
-      if [ -d "$f" ]; then echo "$f/"; else echo "$f $(wc -c <"$f" | tr -d ' ')"; fi
+      if [ -d "$f" ]; then echo "$f/"; elif [ "$f" = INVENTRY.LCK ]; then echo "$f"; else echo "$f $(wc -c <"$f" | tr -d ' ')"; fi
     done | LC_ALL=C sort
   )
+}
+
+# ---- data files, byte by byte ----
+
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $((($1 >> 16) & 65535)); }
+store_info() { printf '%-2s%-25s%80s%-10s' "$1" "$2" '' MARCH; head -c 30 /dev/zero; }
+index_entry() { printf '%-14s' "$1"; le16 "$2"; printf 'HW'; }
+# Number, description; cost 12.50.
+master_record() {
+  printf '%-14s%-35s' "$1" "$2"
+  printf '\x00\x00\x00\x00\x00\x00\x29\x40'
+  printf '%-4s%-4s' ACM HW
+  head -c 10 /dev/zero
+  printf '%18s' ''
+}
+# Fifteen store lines priced $10.00, beginning inventory 20.
+store_lines() {
+  local k
+  for k in $(seq 1 15); do
+    head -c 2 /dev/zero
+    printf '\x00\x00\x20\x41'
+    le16 20; head -c 12 /dev/zero
+    printf '%-15s' "$1"
+  done
+}
+# TO, FROM, invoice, number, description, quantity, date.
+movement_record() {
+  printf '%-2s%-2s' "$1" "$2"
+  le32 "$3"
+  printf '%-14s%-35s' "$4" "$5"
+  le16 "$6"
+  head -c 4 /dev/zero
+  printf '%-8s' "$7"
+}
+
+# ---- a run cut short ----
+
+# start_killed_at N [SYSCALL]: starts the program as start_inventory does, under strace,
+# which kills it with SIGKILL at its Nth call of SYSCALL (pwrite64 unless given).
+start_killed_at() {
+  local wrapper="$WORK/killed-at"
+  printf '#!/bin/sh\nexec strace -f -o /dev/null -e trace=%s -e inject=%s:signal=SIGKILL:when=%s "%s"\n' \
+    "${2:-pwrite64}" "${2:-pwrite64}" "$1" "$INVENTORY" >"$wrapper"
+  chmod +x "$wrapper"
+  local real=$INVENTORY
+  INVENTORY=$wrapper
+  start_inventory
+  INVENTORY=$real
+}
+
+# wait_for_kill [SECONDS]: until the program has died of a signal.
+wait_for_kill() {
+  local seconds=${1:-10} dead signal polls=0
+  local deadline=$(($(now_ms) + seconds * 1000))
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    IFS=: read -r dead signal < <("${TMUX_CMD[@]}" display-message -p '#{pane_dead}:#{pane_dead_signal}')
+    [ "$dead" = 1 ] && [ -n "$signal" ] && return 0
+    # As in wait_for_exit: a missed end is reaped on another SIGCHLD.
+    if [ "$dead" = 1 ] && [ $((++polls % 6)) = 0 ]; then
+      kill -CHLD "$("${TMUX_CMD[@]}" display-message -p '#{pid}')" 2>/dev/null
+    fi
+    sleep 0.05
+  done
+  fail "waited ${seconds}s for the program to be killed"
 }

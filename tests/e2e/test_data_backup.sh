@@ -15,7 +15,8 @@ wait_for_text "8 files, 71 bytes saved in" 1
 folders=$(dir_listing "$DATA/backup")
 [[ $folders =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}/$ ]] ||
   fail_diff "one backup folder named <YYYY-MM-DD>-<HHMMSS>" "2026-03-15-093000/" "$folders"
-expect_eq "the backup folder" "$(printf '%s\n' "ABMVMNT.DT2 71" "$FIRST_RUN_FILES" | LC_ALL=C sort)" \
+# The lock file belongs to the running program, not to the data it saves.
+expect_eq "the backup folder" "$(printf '%s\n' "ABMVMNT.DT2 71" "$FIRST_RUN_FILES" | grep -vx INVENTRY.LCK | LC_ALL=C sort)" \
   "$(dir_listing "$DATA/backup/${folders%/}")"
 cmp -s "$DATA/ABMVMNT.DT2" "$DATA/backup/${folders%/}/ABMVMNT.DT2" || fail "ABMVMNT.DT2 copied wrongly"
 

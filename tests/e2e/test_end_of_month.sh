@@ -140,6 +140,7 @@ cmp -s "$WORK/expected" "$DATA/PRINTER.TXT" ||
   fail_diff "PRINTER.TXT" "$(od -c "$WORK/expected")" "$(od -c "$DATA/PRINTER.TXT")"
 expect_eq "the data directory" "\
 CATCD.DT2 27
+INVENTRY.LCK
 MANCD.DT2 0
 MOVEMENT.DT2 0
 PRINTER.TXT $(wc -c <"$WORK/expected" | tr -d ' ')

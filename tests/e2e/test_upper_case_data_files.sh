@@ -13,6 +13,7 @@ wait_for_exit
 expect_eq "exit status" 0 "$EXIT_STATUS"
 
 expect_eq "the data directory" "\
+INVENTRY.LCK
 MANCD.DT2 0
 MOVEMENT.DT2 0
 ST-1.DT1 18

@@ -62,8 +62,7 @@ TEST_F(EomMenuTest, LabelsBesideTheBoxes) {
 
 TEST_F(EomMenuTest, KeysWithoutActionAskForEnter) {
   Start();
-  // F4, F6, F8 and F9 have no procedure yet; they answer as any other key.
-  for (const std::string key : {"{F4}", "{F6}", "{F8}", "{F9}", "{ENTER}", "x"}) {
+  for (const std::string key : {"{ENTER}", "x"}) {
     EXPECT_FALSE(Menu(key)) << key;
     EXPECT_EQ(Row(20), FieldText("Key Not Active     <ENTER> TO Continue? ", 80)) << key;
     EXPECT_TRUE(ShowsMenu()) << "asked on the menu as it stands: " << key;

@@ -53,7 +53,7 @@ TEST(DataFile, WritesRecordNAtItsOffsetAndAppendsAfterTheCount) {
   EXPECT_EQ(ReadFileBytes(dir.File("CATCD.DT2")).size(), 81u);
 }
 
-TEST(DataFile, ReadRunGivesTheRecordsOneByOneWouldGive) {
+TEST(DataFile, ARunOfRecordsReadsAsTheRecordsOneByOne) {
   TempDir dir;
   // Three and a half records: the half record and everything after it read as zeros.
   std::vector<uint8_t> bytes(3 * 27 + 13);
@@ -63,14 +63,14 @@ TEST(DataFile, ReadRunGivesTheRecordsOneByOneWouldGive) {
   f.Open();
   for (long first : {1L, 2L, 4L, 9L}) {
     std::vector<uint8_t> run(5 * 27, 0xEE), single(27);
-    f.ReadRun(first, 5, run.data());
+    f.ReadBytes(first, 5, run.data());
     for (long i = 0; i < 5; ++i) {
       f.ReadBytes(first + i, single.data());
       EXPECT_EQ(std::vector<uint8_t>(run.begin() + i * 27, run.begin() + (i + 1) * 27), single)
           << "record " << first + i << " of a run from " << first;
     }
   }
-  EXPECT_THROW(f.ReadRun(32767, 2, std::vector<uint8_t>(54).data()), FatalError);
+  EXPECT_THROW(f.ReadBytes(32767, 2, std::vector<uint8_t>(54).data()), FatalError);
 }
 
 TEST(DataFile, UsesAnExistingFileWhoseNameDiffersInCase) {

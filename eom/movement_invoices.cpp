@@ -1,0 +1,109 @@
+// Every movement into or out of each selected store since its last zero-out, as its
+// movement invoice file holds them: to the printer, one list and a form feed per store,
+// or to the screen, 20 lines a page.
+#include "eom/movement_invoices.h"
+
+#include <string>
+
+#include "eom/report_framework.h"
+#include "movement/movement_posting.h"
+
+namespace {
+
+constexpr int LinesPerScreen = 20;
+const std::string Stars(80, '*');
+
+void ColumnHeadings(PrintTarget& out, const char* quantityAndDate, int quantityColumn) {
+  out.Text("  FROM   TO    INV.#").Tab(24).Text("STOCK NUMBER   DESCRIPTION");
+  out.Tab(quantityColumn).Text(quantityAndDate).LineEnd();
+  out.Text(Stars).LineEnd();
+}
+
+void MovementLine(PrintTarget& out, const MovementRecord& r) {
+  out.Tab(4).Text(Shown(r.fromLocation, 2));
+  out.Tab(10).Text(Shown(r.toLocation, 2));
+  out.Tab(15).Number(static_cast<long>(r.invoiceNumber));
+  out.Tab(26).Text(Shown(r.stockNumber, 14));
+  out.Tab(41).Text(Shown(r.description, 15));
+  out.Tab(61).Number(static_cast<long>(r.quantity));
+  out.Tab(71).Text(Shown(r.invoiceDate, 8)).LineEnd();
+}
+
+void NoRecords(Program& p, int line, const std::string& fileName) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(8, 13).Text("NO RECORDS STORED FOR ").Text(StoreName(p, line));
+  con.At(10, 10).Text(fileName);
+  con.PromptInput(" EMPTY  <ENTER> To Go On");
+  // The next store's list starts on a clean screen, not below this message.
+  con.Color(15, 1);
+  con.Cls();
+}
+
+void ListOnPrinter(Program& p, int line, const DataFile& file) {
+  Console& con = p.con;
+  Printer& out = p.printer;
+  con.Cls();
+  con.At(10, 30).Text("Movement Invoices For ").Text(StoreName(p, line));
+  con.Refresh();
+  out.Tab(30).Text("Movement Invoices For ").Text(StoreName(p, line)).LineEnd();
+  out.LineEnd();
+  ColumnHeadings(out, "QUANTITY      DATE", 58);
+  const long n = file.Count();
+  for (long i = 1; i <= n; ++i) MovementLine(out, file.Read<MovementRecord>(i));
+  out.FormFeed();
+}
+
+void ListOnScreen(Program& p, const DataFile& file) {
+  Console& con = p.con;
+  ColumnHeadings(con, "QUANTITY       DATE", 58);
+  int counter = 0;
+  const long n = file.Count();
+  for (long i = 1; i <= n; ++i) {
+    MovementLine(con, file.Read<MovementRecord>(i));
+    if (++counter < LinesPerScreen) continue;
+    con.At(24, 5).Text("Press ANY KEY TO CONTINUE               <SPACE BAR> TO QUIT  ");
+    if (con.WaitKey() == " ") {
+      // The closing pause takes the place of this one: printed after it, it would run
+      // past column 80 and scroll the list.
+      con.At(24, 1).Spaces(80);
+      con.Locate(24, 1);
+      break;
+    }
+    counter = 0;
+    con.Cls();
+    ColumnHeadings(con, "  QUANTITY      DATE", 56);
+  }
+  con.WaitAnyKey();
+  con.Color(15, 1);
+  con.Cls();
+}
+
+}  // namespace
+
+void PrintMovementInvoices(Program& p) {
+  PrintJob job(p.printer, "movement-invoices");
+  Console& con = p.con;
+  con.Cls();
+  con.At(20, 34).Text("Print-out of Movement Invoices");
+  StoreSelection selection = SelectStoreLines(p);
+  if (selection.abandoned) return;
+  p.Report.output = ChooseOutput(p);
+  con.Color(15, 1);
+  con.Cls();
+  for (int i = 1; i <= selection.count; ++i) {
+    const int line = p.SelectedStoreLines[i];
+    p.Report.storeLine = static_cast<int16_t>(line);
+    const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
+    DataFile file(p.journal, name, MovementRecord::Length);
+    file.Open();
+    if (file.Count() == 0) {
+      NoRecords(p, line, name);
+    } else if (p.Report.output == ReportOutput::Printer) {
+      ListOnPrinter(p, line, file);
+    } else {
+      ListOnScreen(p, file);
+    }
+    file.Close();
+  }
+}

@@ -1,0 +1,320 @@
+// Every operation that writes, cut short at each of its mutating file calls in turn by
+// a crash, a full disk, an I/O error and a power cut. The next start on the same files
+// must recover to a state that is whole by the record layouts and that holds either all
+// of the operation or none of it (all of it when the operation said it was done).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/startup.h"
+#include "movement/movement_posting.h"
+#include "st/data_files.h"
+#include "st/screens.h"
+#include "st/stock_changes.h"
+#include "st/stock_index.h"
+#include "support/harness.h"
+#include "tools/data_check.h"
+
+namespace {
+
+using Files = DataFileBytes;
+
+std::string Describe(const Files& files) {
+  std::string s;
+  for (auto& [name, bytes] : files) s += " " + name + ":" + std::to_string(bytes.size());
+  return s;
+}
+
+// Two stores, AB (line 1) and CD (line 2). Items: A100 (master 1), the deleted item's
+// records (master 2), B200 (master 3), D400 (master 4, no price: it can be deleted).
+// The index is out of order with the deleted entry first. Two movements wait in the
+// log and one older one in AB's and CD's files; the figures count all three.
+void Shop(Fixture& f) {
+  f.Store(1, "AB", "NORTH STORE").Store(2, "CD", "SOUTH STORE");
+  f.Item(1, "A100", "WIDGET", "HW", "ACM", 2.5, 3)
+      .Item(2, "0", "DELETED", "", "", 0, 1)
+      .Item(3, "B200", "GADGET", "HW", "ACM", 1, 2)
+      .Item(4, "D400", "SPARE", "HW", "ACM", 1, 4);
+  f.IndexEntry(1, "0", 2)
+      .IndexEntry(2, "B200", 3, "HW")
+      .IndexEntry(3, "A100", 1, "HW")
+      .IndexEntry(4, "D400", 4, "HW");
+  f.Line(1, 1, {.price = 10, .out = 5 + 1}).Line(1, 2, {.price = 11, .in = 5 + 1});
+  f.Line(3, 1, {.price = 3, .in = 2}).Line(3, 2, {.price = 4, .out = 2});
+  auto movement = [](const char* to, const char* from, const char* stock, int16_t q) {
+    MovementRecord r;
+    r.toLocation = to;
+    r.fromLocation = from;
+    r.invoiceNumber = 77;
+    r.stockNumber = FieldText(stock, 14);
+    r.description = FieldText("X", 35);
+    r.quantity = q;
+    r.invoiceDate = "03-01-26";
+    return r;
+  };
+  f.Movement(1, movement("CD", "AB", "A100", 5)).Movement(2, movement("AB", "CD", "B200", 2));
+  f.Put("ABMVMNT.DT2", 1, movement("CD", "AB", "A100", 1));
+  f.Put("CDMVMNT.DT2", 1, movement("CD", "AB", "A100", 1));
+  CategoryCodeRecord c;
+  c.code = "HW";
+  c.description = FieldText("HARDWARE", 25);
+  f.Put("CATCD.DT2", 1, c);
+}
+
+void ExpectWhole(const Files& files, bool numbersMatch) {
+  for (const std::string& fault : CheckDataFiles(files, numbersMatch)) ADD_FAILURE() << fault;
+}
+
+struct Operation {
+  const char* name;
+  // Changes made before the operation, as the screens do (entries on the form).
+  std::function<void(Program&)> prepare;
+  std::function<void(Program&)> run;
+  // The changes before it leave an index entry with a number its master does not have yet.
+  bool renumbers = false;
+};
+
+class CrashSweep : public ::testing::Test {
+ protected:
+  FakeTerminal terminal;
+  FakePlatform platform;
+  Console con{terminal};
+
+  struct Run {
+    Files files;
+    long calls = 0;
+    bool acknowledged = false;
+  };
+
+  // One run of the operation on a fresh shop; faultAt 0 runs it without a fault.
+  Run Once(const Operation& op, long faultAt, FaultStorage::Fault fault, bool operate = true) {
+    TempDir dir;
+    Fixture fixture(dir.path());
+    Shop(fixture);
+    Printer printer(dir.File("PRINTER.TXT"));
+    Run result;
+    {
+      FaultStorage storage(dir.path());
+      Program p(con, printer, platform, dir.path(), storage);
+      OpenDataFiles(p);
+      LoadTables(p);
+      if (op.prepare) op.prepare(p);
+      long before = storage.MutatingCalls();
+      if (faultAt > 0) storage.Arm(faultAt, fault);
+      try {
+        if (operate) op.run(p);
+        result.acknowledged = true;
+      } catch (const SimulatedCrash&) {
+      } catch (const FatalError&) {
+      } catch (const ScriptExhausted&) {
+      }
+      result.calls = storage.MutatingCalls() - before;
+    }
+    // The next start on the same files.
+    Program next(con, printer, platform, dir.path());
+    try {
+      next.journal.Recover();
+      OpenDataFiles(next);
+      LoadTables(next);
+    } catch (const FatalError& e) {
+      ADD_FAILURE() << "the next start failed: " << e.what();
+    }
+    CloseDataFiles(next);
+    result.files = ReadDataFiles(dir.path());
+    EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+    EXPECT_FALSE(FileExists(dir.File(Journal::PendingName)));
+    return result;
+  }
+
+  void Sweep(const Operation& op) {
+    Run before = Once(op, 0, FaultStorage::Fault::Crash, false);
+    Run after = Once(op, 0, FaultStorage::Fault::Crash);
+    ASSERT_TRUE(after.acknowledged);
+    ExpectWhole(after.files, true);
+    ASSERT_NE(before.files, after.files) << op.name << " changes nothing";
+    const std::pair<FaultStorage::Fault, const char*> faults[] = {
+        {FaultStorage::Fault::Crash, "crash"},
+        {FaultStorage::Fault::NoSpace, "disk full"},
+        {FaultStorage::Fault::IoError, "I/O error"},
+        {FaultStorage::Fault::PowerLoss, "power cut"}};
+    for (auto [fault, faultName] : faults) {
+      for (long n = 1; n <= after.calls; ++n) {
+        SCOPED_TRACE(std::string(op.name) + ", " + faultName + " at mutating call " + std::to_string(n));
+        Run r = Once(op, n, fault);
+        ExpectWhole(r.files, !op.renumbers || r.files != before.files);
+        if (r.acknowledged) {
+          EXPECT_EQ(r.files, after.files) << "said done, but:" << Describe(r.files);
+        } else {
+          EXPECT_TRUE(r.files == before.files || r.files == after.files) << "half done:" << Describe(r.files);
+        }
+      }
+    }
+  }
+};
+
+void Post(Program& p) {
+  p.CurrentMasterRecord = 1;
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(1);
+  p.Movement.invoiceDate = "03-15-26";
+  p.Movement.quantity = 4;
+  p.Movement.fromLocation = "AB";
+  p.Movement.toLocation = "CD";
+  p.Movement.invoiceNumber = 1001;
+  PostMovement(p);
+}
+
+// The item of master record m on the stock screen, as the inquiry loads it.
+void Show(Program& p, int16_t m, int position) {
+  p.CurrentMasterRecord = m;
+  p.IndexPosition = static_cast<int16_t>(position);
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(m);
+  for (int k = 1; k <= 15; ++k)
+    p.ItemStoreLines[k] = p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, k));
+  p.StockScreenMode = 1;
+}
+
+void NewItem(Program& p, const char* number) {
+  p.StockScreenMode = 2;
+  p.CurrentMaster = StockMasterRecord{};
+  p.CurrentMaster.stockNumber = FieldText(number, 14);
+  p.CurrentMaster.description = FieldText("NEW", 35);
+  p.CurrentMaster.categoryCode = FieldText("HW", 4);
+  for (int k = 1; k <= 15; ++k) p.ItemStoreLines[k] = StoreStockRecord{};
+  p.ItemStoreLines[1].retailPrice = 9;
+}
+
+TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
+  const Operation operations[] = {
+      {"movement posting", nullptr, Post},
+      {"close-out", nullptr, CloseOutMovements},
+      {"posting then close-out", Post, CloseOutMovements},
+      {"re-sort", nullptr, ResortStockIndex},
+      {"save of a renumbered item",
+       [](Program& p) {
+         Show(p, 1, 3);
+         p.CurrentMaster.stockNumber = FieldText("A050", 14);
+         p.StockIndex[3].stockNumber = p.CurrentMaster.stockNumber;
+         WriteIndexEntry(p, 3);  // as the number change on the screen does
+         p.IndexResortPending = 1;
+         p.ItemStoreLines[1].retailPrice = 12;
+       },
+       SaveStockItem, true},
+      {"save of a new item into a deleted item's records", [](Program& p) { NewItem(p, "C300"); },
+       SaveStockItem},
+      {"save of a new item at the end",
+       [](Program& p) {
+         p.FreeSlotCount = 0;
+         NewItem(p, "E500");
+       },
+       SaveStockItem},
+      {"delete", [this](Program&) { terminal.Type("D400{ENTER}"); }, DeleteStockNumber},
+      {"index entry change", nullptr,
+       [](Program& p) {
+         p.StockIndex[2].categoryCode = "TL";
+         WriteIndexEntry(p, 2);
+       }},
+      {"store location change", nullptr,
+       [](Program& p) {
+         p.StoreTable[2].name = FieldText("SOUTH STORE, NEW SIGN", 25);
+         p.files.storeInfo.Write(2, p.StoreTable[2]);
+       }},
+      {"code change", nullptr,
+       [](Program& p) {
+         CategoryCodeRecord c;
+         c.code = "TL";
+         c.description = FieldText("TOOLS", 25);
+         p.files.categoryCodes.Write(1, c);
+       }},
+  };
+  for (const Operation& op : operations) {
+    SCOPED_TRACE(op.name);
+    Sweep(op);
+  }
+}
+
+TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
+  TempDir dir;
+  Fixture fixture(dir.path());
+  Shop(fixture);
+  Files before = ReadDataFiles(dir.path());
+  Printer printer(dir.File("PRINTER.TXT"));
+  {
+    // A journal left committed by a run cut off before it applied it.
+    FaultStorage storage(dir.path());
+    Program p(con, printer, platform, dir.path(), storage);
+    OpenDataFiles(p);
+    LoadTables(p);
+    storage.Arm(6, FaultStorage::Fault::Crash);  // the first write after the commit
+    EXPECT_THROW(ResortStockIndex(p), SimulatedCrash);
+  }
+  std::vector<uint8_t> journal = ReadFileBytes(dir.File(Journal::FileName));
+  ASSERT_GT(journal.size(), 20u);
+  journal[journal.size() / 2] ^= 0x40;
+  WriteFileBytes(dir.File(Journal::FileName), journal);
+  Program next(con, printer, platform, dir.path());
+  try {
+    next.journal.Recover();
+    ADD_FAILURE() << "a damaged journal was applied";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The journal INVENTRY.JNL is damaged: it was not applied and no file was changed");
+  }
+  EXPECT_EQ(ReadDataFiles(dir.path()), before);
+  EXPECT_EQ(ReadFileBytes(dir.File(Journal::FileName)), journal) << "the journal is kept for a look";
+}
+
+}  // namespace
+
+namespace {
+
+class RecoveryAtStartTest : public ScreenTest {};
+
+TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
+  fixture.IndexEntry(1, "B200", 2).IndexEntry(2, "A100", 1);
+  {
+    FaultStorage storage(dir.path());
+    Printer other(dir.File("PRINTER.TXT"));
+    Program first(con, other, platform, dir.path(), storage);
+    OpenDataFiles(first);
+    LoadTables(first);
+    storage.Arm(6, FaultStorage::Fault::PowerLoss);  // the first write after the commit
+    EXPECT_THROW(ResortStockIndex(first), SimulatedCrash);
+  }
+  ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_EQ(Row(21), FieldText("An interrupted stock index re-sort was completed, press any key", 80));
+  EXPECT_EQ(Attr(21, 1), 0x1F);
+  EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+  EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("A100", 14));
+  EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 2).stockNumber, FieldText("B200", 14));
+}
+
+TEST_F(RecoveryAtStartTest, AnUncommittedJournalIsForgottenSilently) {
+  fixture.IndexEntry(1, "B200", 2).IndexEntry(2, "A100", 1);
+  std::vector<uint8_t> index = Bytes("st-1.DT1");
+  WriteFileBytes(dir.File(Journal::PendingName), Hex("49 4E 56 4A"));  // torn as a crash leaves it
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_FALSE(FileExists(dir.File(Journal::PendingName)));
+  EXPECT_EQ(Row(21), std::string(80, ' '));
+  EXPECT_EQ(Bytes("st-1.DT1"), index);
+}
+
+TEST(WriterLockTest, ASecondHolderIsTurnedAwayWithTheFirstOnesProcessAndTime) {
+  TempDir dir;
+  auto first = std::make_unique<WriterLock>();
+  WriterLock second;
+  std::string refusal;
+  ASSERT_TRUE(first->Take(PosixStorage(), dir.path(), "12-24-2026 00:35", refusal)) << refusal;
+  EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
+  EXPECT_EQ(refusal,
+            "the data files are in use by process " + std::to_string(::getpid()) + " since 12-24-2026 00:35");
+  // Released with its holder: the next run takes it.
+  first.reset();
+  EXPECT_TRUE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:41", refusal)) << refusal;
+}
+
+}  // namespace

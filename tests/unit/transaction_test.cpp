@@ -1,0 +1,82 @@
+#include "core/transaction.h"
+
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "support/harness.h"
+
+namespace {
+
+// A run of changes made inside one transaction must read back, count and finally land
+// exactly as the same changes made straight to a file.
+TEST(Transaction, ReadsCountsAndCommitsAsPlainWritesWould) {
+  struct Step {
+    char op;  // w: write record n, t: truncate to n records, a: append
+    long n;
+    uint8_t fill;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"appends after appends", {{'a', 0, 1}, {'a', 0, 2}, {'a', 0, 3}}},
+      {"a write past the end leaves zero records between", {{'w', 6, 4}, {'a', 0, 5}}},
+      {"overwrites inside and across runs",
+       {{'w', 2, 1}, {'w', 4, 2}, {'w', 3, 3}, {'w', 2, 4}, {'w', 1, 5}}},
+      {"cut, then grown again", {{'w', 2, 7}, {'t', 1, 0}, {'a', 0, 8}, {'w', 5, 9}}},
+      {"cut below what was on file, twice", {{'t', 2, 0}, {'a', 0, 6}, {'t', 1, 0}, {'w', 3, 2}}},
+      {"cut to nothing", {{'t', 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<uint8_t> start;
+    for (int i = 0; i < 3 * 5; ++i) start.push_back(static_cast<uint8_t>(0x40 + i));
+    WriteFileBytes(dir.File("STAGED.DT2"), start);
+    WriteFileBytes(dir.File("PLAIN.DT2"), start);
+    Journal journal(PosixStorage(), dir.path());
+    DataFile staged(journal, "STAGED.DT2", 5);
+    DataFile plain(dir.path(), "PLAIN.DT2", 5);
+    staged.Open();
+    plain.Open();
+    Transaction t(journal, "test");
+    for (const Step& s : c.steps) {
+      uint8_t record[5] = {s.fill, s.fill, s.fill, s.fill, s.fill};
+      for (DataFile* f : {&staged, &plain}) {
+        if (s.op == 'w') f->WriteBytes(s.n, record);
+        if (s.op == 't') f->Truncate(s.n);
+        if (s.op == 'a') f->WriteBytes(f->Count() + 1, record);
+      }
+      ASSERT_EQ(staged.Count(), plain.Count());
+      for (long n = 1; n <= plain.Count() + 1; ++n) {
+        uint8_t a[5], b[5];
+        staged.ReadBytes(n, a);
+        plain.ReadBytes(n, b);
+        ASSERT_EQ(std::vector<uint8_t>(a, a + 5), std::vector<uint8_t>(b, b + 5)) << "record " << n;
+      }
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), start) << "nothing reaches the file before the commit";
+    t.Commit();
+    EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), ReadFileBytes(dir.File("PLAIN.DT2")));
+    EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+  }
+}
+
+TEST(Transaction, DroppedWithoutCommitChangesNothing) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), {1, 2, 3, 4, 5});
+  Journal journal(PosixStorage(), dir.path());
+  DataFile f(journal, "A.DT2", 5);
+  f.Open();
+  {
+    Transaction t(journal, "test");
+    uint8_t record[5] = {9, 9, 9, 9, 9};
+    f.WriteBytes(2, record);
+    DataFile::Remove(journal, "A.DT2", false);
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>({1, 2, 3, 4, 5}));
+  EXPECT_EQ(f.Count(), 1);
+}
+
+}  // namespace
