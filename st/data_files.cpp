@@ -5,25 +5,6 @@
 
 #include "st/stock_index.h"
 
-namespace {
-
-// A table of `size` entries, [0] unused: records 1 to n read in one call, blank entries
-// after them.
-template <class R>
-std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(n) * R::Length);
-  file.ReadBytes(1, n, bytes.data());
-  std::vector<R> table;
-  table.reserve(size);
-  table.emplace_back();
-  for (int k = 1; k <= n; ++k)
-    table.push_back(R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length));
-  table.resize(size);
-  return table;
-}
-
-}  // namespace
-
 void OpenDataFiles(Program& p) {
   DataFiles& f = p.files;
   for (DataFile* file : f.all()) file->Open();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "st/data_files.h"
+
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
@@ -184,8 +186,7 @@ void ResortStockIndex(Program& p) {
   DataFile& file = p.files.stockIndex;
   int n = file.Count();
   std::vector<StockIndexEntry>& ix = p.StockIndex;
-  ix.assign(static_cast<size_t>(n) + 1, StockIndexEntry{});
-  for (int i = 1; i <= n; ++i) ix[i] = file.Read<StockIndexEntry>(i);
+  ix = ReadTable<StockIndexEntry>(file, n, static_cast<size_t>(n) + 1);
 
   // The file's order is this algorithm's.
   GapSortIndex(ix, 1, n, [](const StockIndexEntry& a, const StockIndexEntry& b) {
