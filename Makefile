@@ -10,11 +10,14 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := fuzz_records fuzz_numbers fuzz_line_input fuzz_file_check
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
-  fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev
+  fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev libbenchmark-dev
 # The developers' builds treat warnings as errors; a plain cmake build does not.
 WERROR := -DINVENTORY_WERROR=ON
+SAMPLE ?= sample
+SAMPLE_OPTIONS ?=
+BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps build run test test-asan crash-sweep fuzz clean
+.PHONY: all deps build run test test-asan crash-sweep fuzz sample bench clean
 
 all: build
 
@@ -32,6 +35,20 @@ build: deps $(BUILD)/Makefile
 run: build
 	@mkdir -p "$(DATA)"
 	cd "$(DATA)" && PATH="$(abspath $(BUILD)):$$PATH" "$(abspath $(BUILD))/inventory"
+
+# A data set to try every screen on: the largest one by default, `SAMPLE_OPTIONS=--small`
+# for a small shop. It is never written over existing data files.
+sample: build
+	"$(BUILD)/tools/inventory-sample" $(SAMPLE_OPTIONS) "$(SAMPLE)"
+	@echo 'Try it: make run DATA=$(SAMPLE)'
+
+# Every operation at the largest data set beside its limit, measured in the same run
+# (see bench/bench.h). The data set is written next to the build, on the disk the data
+# lives on: syncs on a memory file system would cost nothing.
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINVENTORY_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target inventory-bench
+	cd $(BUILD) && ./bench/inventory-bench $(BENCH_OPTIONS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -49,6 +49,36 @@ std::string FreeFormat(float value) {
   return sign + intPart + (fracPart.empty() ? "" : "." + fracPart);
 }
 
+namespace {
+
+// Every stock screen shows some thirty numbers through templates: the powers of ten and
+// the digits of a whole number are made directly, without the general printf path.
+long double TenToThe(int n) {
+  long double p = 1.0L;
+  for (int i = 0; i < n; ++i) p *= 10.0L;  // exact in long double as far as templates go
+  return p;
+}
+
+// The decimal digits of a whole, non-negative number.
+std::string WholeDigits(long double whole) {
+  if (whole < 1.8e19L) {
+    auto n = static_cast<unsigned long long>(whole);
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* at = end;
+    do {
+      *--at = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return std::string(at, end);
+  }
+  char buf[400];  // every digit of the largest double
+  std::snprintf(buf, sizeof buf, "%.0Lf", whole);
+  return buf;
+}
+
+}  // namespace
+
 std::string FormatWithTemplate(std::string_view t, double value) {
   std::string prefix;
   if (!t.empty() && t[0] == '$') {
@@ -65,12 +95,10 @@ std::string FormatWithTemplate(std::string_view t, double value) {
 
   // Scaling in long double is exact for these few decimals, so a true half is seen as
   // one and goes away from zero; everything else rounds to the nearest.
-  long double scaled = static_cast<long double>(value) * std::pow(10.0L, decimals);
+  long double scaled = static_cast<long double>(value) * TenToThe(decimals);
   long double rounded = std::round(scaled);
   bool negative = rounded < 0;
-  char buf[400];  // every digit of the largest double
-  std::snprintf(buf, sizeof buf, "%.0Lf", std::fabs(rounded));
-  std::string digits = buf;
+  std::string digits = WholeDigits(std::fabs(rounded));
   if (static_cast<int>(digits.size()) <= decimals)
     digits = std::string(decimals + 1 - digits.size(), '0') + digits;
   std::string whole = digits.substr(0, digits.size() - decimals);

@@ -66,10 +66,12 @@ std::string FieldText(std::string_view text, size_t width) {
   return out;
 }
 
-std::string TrimRight(std::string_view text) {
+std::string_view TrimmedRight(std::string_view text) {
   size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
+
+std::string TrimRight(std::string_view text) { return std::string(TrimmedRight(text)); }
 
 std::string TrimRightSpacesAndZeros(std::string_view text) {
   size_t end = text.find_last_not_of(std::string_view(" \0", 2));

@@ -34,6 +34,8 @@ void putText(uint8_t* p, size_t width, std::string_view text);
 std::string FieldText(std::string_view text, size_t width);
 // A text with trailing spaces removed (the comparisons of the index and the lookups).
 std::string TrimRight(std::string_view text);
+// The same without a copy: a view into `text`.
+std::string_view TrimmedRight(std::string_view text);
 // Trailing spaces and zero bytes removed.
 std::string TrimRightSpacesAndZeros(std::string_view text);
 // Letters a to z made capitals, every other byte kept: how stock numbers, codes and

@@ -143,8 +143,12 @@ struct CursesTerminal::State {
   std::array<short, 16 * 8> pairs{};
   short nextPair = 1;
 
+  // What the terminal shows, once `shown` is set: a screen that changes a few cells
+  // sends only those, and one that changes nothing sends nothing.
   ScreenCells last{};
+  bool shown = false;
   int cursorRow = 1, cursorCol = 1;
+  int shownRow = 0, shownCol = 0;  // where the terminal's cursor was last put
   bool tooSmall = false;
 
   ~State() {
@@ -235,8 +239,43 @@ struct CursesTerminal::State {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < ScreenCols; ++c) PutCell(r, c, last[r][c]);
     }
+    shown = true;
+    MoveCursorAndRefresh();
+  }
+
+  void MoveCursorAndRefresh() {
+    shownRow = cursorRow;
+    shownCol = cursorCol;
+    int rows = std::min(LINES, ScreenRows);
     wmove(stdscr, std::clamp(cursorRow, 1, rows) - 1, std::clamp(cursorCol, 1, ScreenCols) - 1);
     wrefresh(stdscr);
+  }
+
+  // The cells that differ from what the terminal shows, and the cursor. Rows compare as
+  // bytes: a cell is its two bytes.
+  static_assert(sizeof(Cell) == 2);
+  void Update(const ScreenCells& cells) {
+    if (!shown || tooSmall) {
+      last = cells;
+      Draw();
+      return;
+    }
+    int rows = std::min(LINES, ScreenRows);
+    bool changed = false;
+    // Rows beyond a 24-row terminal are kept too, for the next full drawing.
+    for (int r = 0; r < ScreenRows; ++r) {
+      if (std::memcmp(cells[r].data(), last[r].data(), sizeof last[r]) == 0) continue;
+      if (r < rows) {
+        changed = true;
+        for (int c = 0; c < ScreenCols; ++c) {
+          if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
+        }
+      }
+      last[r] = cells[r];
+    }
+    // Nothing to send: not even the refresh, which costs system calls of its own.
+    if (!changed && cursorRow == shownRow && cursorCol == shownCol) return;
+    MoveCursorAndRefresh();
   }
 
   void RegisterKeySequences() {
@@ -314,8 +353,13 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& error) {
     error = "TERM is not set; set it to the type of this terminal (for example TERM=xterm)";
     return nullptr;
   }
+  return OpenOn(term, stdout, stdin, error);
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* out, FILE* in,
+                                                       std::string& error) {
   auto state = std::make_unique<State>();
-  state->screen = newterm(term, stdout, stdin);
+  state->screen = newterm(term, out, in);
   if (state->screen == nullptr) {
     error = std::string("unknown terminal type \"") + term + "\" (TERM)";
     return nullptr;
@@ -353,10 +397,9 @@ CursesTerminal::CursesTerminal(std::unique_ptr<State> state) : state_(std::move(
 CursesTerminal::~CursesTerminal() = default;
 
 void CursesTerminal::Present(const ScreenCells& cells, int cursorRow, int cursorCol) {
-  state_->last = cells;
   state_->cursorRow = cursorRow;
   state_->cursorCol = cursorCol;
-  state_->Draw();
+  state_->Update(cells);
 }
 
 std::string CursesTerminal::ReadKey() {

@@ -2,6 +2,7 @@
 // includes it; only terminal_curses.cpp sees the library.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ class CursesTerminal : public Terminal {
   // draw on, with the reason in `error` (no terminal, TERM unset or unknown, no cursor
   // addressing), so that the caller can say so instead of curses exiting for us.
   static std::unique_ptr<CursesTerminal> Open(std::string& error);
+  // The same on a terminal of type `term` behind two streams that need not be terminals
+  // (the benchmarks draw into /dev/null). The locale is the caller's.
+  static std::unique_ptr<CursesTerminal> OpenOn(const char* term, FILE* out, FILE* in, std::string& error);
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;

@@ -193,6 +193,7 @@ void OrderIndexByCategory(Program& p) {
     GapSortIndex(ix, first, end, StockNumberOrder);
     first = end + 1;
   }
+  IndexReplaced(p);
   p.CategoryOrderFlag = true;
 }
 
@@ -208,6 +209,7 @@ void RestoreIndexOrder(Program& p) {
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
   for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = p.files.stockIndex.Read<StockIndexEntry>(i);
+  IndexReplaced(p);
   p.CategoryOrderFlag = false;
 }
 

@@ -1,6 +1,7 @@
 #include "st/data_files.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "st/stock_index.h"
 
@@ -42,10 +43,11 @@ void CloseDataFiles(Program& p) {
 
 void LoadTables(Program& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
-  p.StockIndex.assign(static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1,
-                      StockIndexEntry{});
-  for (int k = 1; k <= p.StockIndexCount; ++k) p.StockIndex[k] = p.files.stockIndex.Read<StockIndexEntry>(k);
+  p.StockIndex = ReadTable<StockIndexEntry>(
+      p.files.stockIndex, p.StockIndexCount,
+      static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1);
+  IndexReplaced(p);
   CountFreeSlots(p);
-  p.StoreTable.assign(static_cast<size_t>(p.StoreCount) + 1, StoreInfoRecord{});
-  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
+  p.StoreTable =
+      ReadTable<StoreInfoRecord>(p.files.storeInfo, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
 }

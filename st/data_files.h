@@ -2,6 +2,11 @@
 // as the movement close-out does again after it has closed every file.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/datafile.h"
 #include "st/program.h"
 
 // Opens the seven data files and derives the record counts. Missing files are created
@@ -11,3 +16,18 @@ void OpenDataFiles(Program& p, bool createMissing = true);
 void CloseDataFiles(Program& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.
 void LoadTables(Program& p);
+
+// A table of `size` entries, [0] unused: records 1 to n of `file` read in one call,
+// blank entries after them.
+template <class R>
+std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)) * R::Length);
+  file.ReadBytes(1, n, bytes.data());
+  std::vector<R> table;
+  table.reserve(size);
+  table.emplace_back();
+  for (int k = 1; k <= n; ++k)
+    table.push_back(R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length));
+  table.resize(size);
+  return table;
+}

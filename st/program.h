@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console.h"
@@ -61,6 +62,18 @@ struct MovementEntry {
   bool dateTyped = false;
   // The attribute the form was cleared with.
   uint8_t formAttribute = 0;
+};
+
+// What keeps a lookup of a number that is not on file down to a few halvings while the
+// index stands partly out of order (between a change and the next re-sort). Invariant:
+// the entries at the positions of `inOrder` are in index order, and `outOfOrder` holds
+// every other position 1 to `count` with its stock number, ordered by number, then
+// position. st/stock_index.cpp keeps it; nothing else touches it.
+struct StockLookupTables {
+  bool built = false;
+  int16_t count = 0;  // the StockIndexCount it was built for
+  std::vector<int16_t> inOrder;
+  std::vector<std::pair<std::string, int16_t>> outOfOrder;
 };
 
 // Where a report goes.
@@ -124,6 +137,7 @@ struct Program {
   std::vector<StoreInfoRecord> StoreTable;
   std::array<StoreStockRecord, 32> ItemStoreLines{};
   std::array<int16_t, 32> SelectedStoreLines{};
+  StockLookupTables StockLookup;
 
   // Shared counts and state.
   int16_t StockIndexCount = 0;

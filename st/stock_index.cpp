@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
-bool StockNumberLess(const std::string& a, const std::string& b) {
-  // std::string compares char as signed on this machine; the index orders unsigned.
+#include "st/data_files.h"
+
+bool StockNumberLess(std::string_view a, std::string_view b) {
+  // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
   int c = std::memcmp(a.data(), b.data(), n);
   return c != 0 ? c < 0 : a.size() < b.size();
@@ -28,6 +33,108 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEn
   }
 }
 
+namespace {
+
+// The stock number of an entry without its trailing spaces, as lookups compare it.
+std::string_view NumberAt(const Program& p, int position) {
+  return TrimmedRight(p.StockIndex[position].stockNumber);
+}
+
+bool ByNumberThenPosition(const std::pair<std::string, int16_t>& a,
+                          const std::pair<std::string, int16_t>& b) {
+  if (StockNumberLess(a.first, b.first)) return true;
+  return !StockNumberLess(b.first, a.first) && a.second < b.second;
+}
+
+void AddOutOfOrder(StockLookupTables& t, std::string number, int position) {
+  std::pair<std::string, int16_t> e{std::move(number), static_cast<int16_t>(position)};
+  t.outOfOrder.insert(std::upper_bound(t.outOfOrder.begin(), t.outOfOrder.end(), e, ByNumberThenPosition),
+                      std::move(e));
+}
+
+// The entries that stand in order are the longest run of them that does (a longest
+// non-decreasing subsequence); after a load or a re-sort that is every entry, seen in one
+// pass. Everything else goes to the side table.
+void BuildLookup(Program& p) {
+  StockLookupTables& t = p.StockLookup;
+  int n = std::min<int>(p.StockIndexCount, static_cast<int>(p.StockIndex.size()) - 1);
+  std::vector<std::string> numbers(static_cast<size_t>(std::max(n, 0)) + 1);
+  bool ordered = true;
+  for (int i = 1; i <= n; ++i) {
+    numbers[i] = NumberAt(p, i);
+    if (i > 1 && StockNumberLess(numbers[i], numbers[i - 1])) ordered = false;
+  }
+  std::vector<bool> keep(numbers.size(), ordered);
+  if (!ordered) {
+    // tails[l]: the position ending the best run of length l + 1 found so far.
+    std::vector<int> tails, before(numbers.size(), 0);
+    for (int i = 1; i <= n; ++i) {
+      auto at = std::upper_bound(tails.begin(), tails.end(), i,
+                                 [&](int a, int b) { return StockNumberLess(numbers[a], numbers[b]); });
+      before[i] = at == tails.begin() ? 0 : *(at - 1);
+      if (at == tails.end()) {
+        tails.push_back(i);
+      } else {
+        *at = i;
+      }
+    }
+    for (int i = tails.empty() ? 0 : tails.back(); i != 0; i = before[i]) keep[i] = true;
+  }
+  t.inOrder.clear();
+  t.outOfOrder.clear();
+  for (int i = 1; i <= n; ++i) {
+    if (keep[i]) {
+      t.inOrder.push_back(static_cast<int16_t>(i));
+    } else {
+      t.outOfOrder.emplace_back(std::move(numbers[i]), static_cast<int16_t>(i));
+    }
+  }
+  std::sort(t.outOfOrder.begin(), t.outOfOrder.end(), ByNumberThenPosition);
+  t.count = p.StockIndexCount;
+  t.built = true;
+}
+
+// Entry `position` now holds what it holds: it leaves the ordered run for the side table.
+void EntryChanged(Program& p, int position) {
+  StockLookupTables& t = p.StockLookup;
+  if (!t.built) return;
+  auto in = std::lower_bound(t.inOrder.begin(), t.inOrder.end(), position);
+  if (in != t.inOrder.end() && *in == position) {
+    t.inOrder.erase(in);
+  } else {
+    std::erase_if(t.outOfOrder, [&](const auto& e) { return e.second == position; });
+  }
+  AddOutOfOrder(t, std::string(NumberAt(p, position)), position);
+}
+
+// The lowest position holding the key, or 0: where a scan of the whole index would stop.
+int LowestPositionOf(Program& p, const std::string& key) {
+  StockLookupTables& t = p.StockLookup;
+  int best = 0;
+  auto in = std::lower_bound(
+      t.inOrder.begin(), t.inOrder.end(), key,
+      [&](int16_t position, const std::string& k) { return StockNumberLess(NumberAt(p, position), k); });
+  if (in != t.inOrder.end() && NumberAt(p, *in) == key) best = *in;
+  auto out =
+      std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
+                       [](const auto& e, const std::string& k) { return StockNumberLess(e.first, k); });
+  if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
+  return best;
+}
+
+// Whether the side table still says what the entries hold; an entry changed without
+// WriteIndexEntry would otherwise stay findable under its old number.
+bool SideTableCurrent(const Program& p) {
+  const StockLookupTables& t = p.StockLookup;
+  for (const auto& [number, position] : t.outOfOrder)
+    if (position >= static_cast<int>(p.StockIndex.size()) || NumberAt(p, position) != number) return false;
+  return true;
+}
+
+}  // namespace
+
+void IndexReplaced(Program& p) { p.StockLookup.built = false; }
+
 void FindStockNumber(Program& p) {
   p.StockNotFound = 1;
   auto found = [&](int position) {
@@ -38,7 +145,7 @@ void FindStockNumber(Program& p) {
   int low = 1, high = p.StockIndexCount;
   while (low <= high) {
     int mid = (low + high) / 2;
-    std::string e = TrimRight(p.StockIndex[mid].stockNumber);
+    std::string_view e = NumberAt(p, mid);
     if (p.StockKey == e) return found(mid);
     if (StockNumberLess(e, p.StockKey)) {
       low = mid + 1;
@@ -46,11 +153,14 @@ void FindStockNumber(Program& p) {
       high = mid - 1;
     }
   }
-  // Entries changed, reused or added since the last re-sort may stand out of order; the
-  // halving can miss them, a scan cannot. Misses are rare and the index is in memory.
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    if (TrimRight(p.StockIndex[i].stockNumber) == p.StockKey) return found(i);
-  }
+  // Entries changed, reused or added since the last re-sort may stand out of order, and
+  // the halving can miss them and even entries in order beyond them. The answer is the
+  // one a scan of the whole index would give: the lowest position holding the key.
+  StockLookupTables& t = p.StockLookup;
+  if (!t.built || t.count != p.StockIndexCount || !SideTableCurrent(p)) BuildLookup(p);
+  if (t.outOfOrder.empty() && static_cast<int>(t.inOrder.size()) == p.StockIndexCount)
+    return;  // all in order
+  if (int position = LowestPositionOf(p, p.StockKey)) found(position);
 }
 
 bool StockNumberInUse(const Program& p, const std::string& number, int ownPosition) {
@@ -82,8 +192,7 @@ void ResortStockIndex(Program& p) {
   DataFile& file = p.files.stockIndex;
   int n = file.Count();
   std::vector<StockIndexEntry>& ix = p.StockIndex;
-  ix.assign(static_cast<size_t>(n) + 1, StockIndexEntry{});
-  for (int i = 1; i <= n; ++i) ix[i] = file.Read<StockIndexEntry>(i);
+  ix = ReadTable<StockIndexEntry>(file, n, static_cast<size_t>(n) + 1);
 
   // The file's order is this algorithm's.
   GapSortIndex(ix, 1, n, [](const StockIndexEntry& a, const StockIndexEntry& b) {
@@ -96,6 +205,7 @@ void ResortStockIndex(Program& p) {
   for (int i = 1; i <= n; ++i)
     if (ix[i].masterRecord != 0) kept.push_back(ix[i]);
   ix = std::move(kept);
+  IndexReplaced(p);
   p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
   CountFreeSlots(p);
   for (int i = 1; i <= p.StockIndexCount; ++i) file.Write(i, ix[i]);
@@ -111,7 +221,10 @@ void ResortStockIndex(Program& p) {
   resort.Commit();
 }
 
-void WriteIndexEntry(Program& p, int position) { p.files.stockIndex.Write(position, p.StockIndex[position]); }
+void WriteIndexEntry(Program& p, int position) {
+  EntryChanged(p, position);
+  p.files.stockIndex.Write(position, p.StockIndex[position]);
+}
 
 int16_t NewItemMasterRecord(const Program& p) {
   if (p.FreeSlotCount > 0) return p.StockIndex[p.FreeSlotCount].masterRecord;
@@ -148,5 +261,13 @@ void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string
   // changed in place, before the next re-sort.
   if (p.StockIndex.size() <= static_cast<size_t>(masterRecord)) p.StockIndex.resize(masterRecord + 1);
   p.StockIndex[masterRecord] = e;
+  int16_t before = p.StockIndexCount;
   p.StockIndexCount = std::max<int16_t>(p.StockIndexCount, masterRecord);
+  if (p.StockLookup.built && p.StockLookup.count == before) {
+    // Blank entries between the old end and this one join the index too.
+    for (int i = before + 1; i <= masterRecord; ++i)
+      AddOutOfOrder(p.StockLookup, std::string(NumberAt(p, i)), i);
+    if (masterRecord <= before) EntryChanged(p, masterRecord);
+    p.StockLookup.count = p.StockIndexCount;
+  }
 }

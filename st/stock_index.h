@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "st/program.h"
@@ -17,7 +18,7 @@ constexpr int ItemStoreLineCount = 15;
 inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
 
 // Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
-bool StockNumberLess(const std::string& a, const std::string& b);
+bool StockNumberLess(std::string_view a, std::string_view b);
 
 // The index's diminishing-gap exchange sort on entries first to last: equal keys are never
 // exchanged, and each pass over a gap stops just before its last exchange. The order of
@@ -36,6 +37,9 @@ bool StockNumberInUse(const Program& p, const std::string& number, int ownPositi
 // longer stock master (or damaged) can name one that is not there; showing it would show
 // an empty item, and writing it would make records for an item that does not exist.
 bool MasterRecordExists(const Program& p);
+// Says that StockIndex was replaced as a whole (loaded, re-sorted, put in another
+// order): the next lookup that misses looks at it afresh.
+void IndexReplaced(Program& p);
 // Reads st-1.DT1, sorts it, counts the free slots and writes it back in order.
 void ResortStockIndex(Program& p);
 void CountFreeSlots(Program& p);

@@ -2,6 +2,7 @@
 // typed piece, or those of one single-letter category, in four columns of twenty. It only
 // reads the index in memory, in its present order.
 #include <string>
+#include <string_view>
 
 #include "st/code_panels.h"
 #include "st/screens.h"
@@ -14,7 +15,7 @@ constexpr int ScreenOfMatches = 80;
 constexpr size_t StockNumberWidth = 14;
 
 // The n-th stock number of a list screen, n from 1 to 80.
-void PrintMatch(Console& con, int n, const std::string& stockNumber) {
+void PrintMatch(Console& con, int n, std::string_view stockNumber) {
   con.At((n - 1) % ListRows + 1, ListColumnWidth * ((n - 1) / ListRows) + 1)
       .Text(FieldText(stockNumber, StockNumberWidth))
       .LineEnd();
@@ -47,8 +48,12 @@ void ListSegment(Program& p, const std::string& segment) {
   Console& con = p.con;
   int n = 0;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
-    std::string number = FieldText(p.StockIndex[i].stockNumber, StockNumberWidth);
-    if (number.find(segment) == std::string::npos) continue;
+    // Entries hold their full fourteen bytes; only one that does not is copied to size.
+    const std::string& held = p.StockIndex[i].stockNumber;
+    std::string padded;
+    std::string_view number = held;
+    if (held.size() != StockNumberWidth) number = padded = FieldText(held, StockNumberWidth);
+    if (number.find(segment) == std::string_view::npos) continue;
     PrintMatch(con, ++n, number);
     if (n == ScreenOfMatches) {
       con.Beep();

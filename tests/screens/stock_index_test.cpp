@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "st/data_files.h"
 #include "support/harness.h"
 
 namespace {
@@ -291,6 +293,64 @@ TEST_F(StockIndexTest, EveryHeldNumberIsFoundAcrossChangesAndResorts) {
     for (size_t i = 1; i < file.size(); ++i)
       ASSERT_FALSE(StockNumberLess(FieldText(file[i].first, 14), FieldText(file[i - 1].first, 14)))
           << file[i - 1].first << " before " << file[i].first;
+  }
+}
+
+// The position a lookup gives, against the plain rule: the halving first, and when it
+// misses, the lowest position that holds the key. Indexes loaded out of order, with
+// repeated numbers, changed in place and added to.
+TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
+  auto plain = [](const Program& q, const std::string& key) {
+    for (int low = 1, high = q.StockIndexCount; low <= high;) {
+      int mid = (low + high) / 2;
+      std::string e = TrimRight(q.StockIndex[mid].stockNumber);
+      if (e == key) return mid;
+      if (StockNumberLess(e, key)) {
+        low = mid + 1;
+      } else {
+        high = mid - 1;
+      }
+    }
+    for (int i = 1; i <= q.StockIndexCount; ++i)
+      if (TrimRight(q.StockIndex[i].stockNumber) == key) return i;
+    return 0;
+  };
+  std::mt19937 rng(7);
+  auto number = [&] {
+    std::string s;
+    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) s += "0AB1-"[rng() % 5];
+    return s;
+  };
+  for (int trial = 0; trial < 30; ++trial) {
+    TempDir d;
+    Fixture f(d.path());
+    std::vector<std::string> numbers;
+    for (int i = 1; i <= 1 + trial; ++i) numbers.push_back(number());
+    // Every third trial starts from a re-sorted file, the others from one out of order.
+    if (trial % 3 == 0)
+      std::sort(numbers.begin(), numbers.end(), [](auto& a, auto& b) { return StockNumberLess(a, b); });
+    for (size_t i = 0; i < numbers.size(); ++i)
+      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
+    Program q(con, printer, platform, d.path());
+    OpenDataFiles(q);
+    LoadTables(q);
+    auto check = [&](const char* when) {
+      for (int k = 0; k < 40; ++k) {
+        q.StockKey = number();
+        FindStockNumber(q);
+        ASSERT_EQ(q.StockNotFound ? 0 : q.IndexPosition, plain(q, q.StockKey))
+            << q.StockKey << " " << when << ", trial " << trial;
+      }
+    };
+    check("after loading");
+    for (int round = 0; round < 6; ++round) {
+      int pos = 1 + static_cast<int>(rng() % static_cast<unsigned>(q.StockIndexCount));
+      q.StockIndex[pos].stockNumber = FieldText(number(), 14);
+      WriteIndexEntry(q, pos);
+      AddIndexEntry(q, FieldText(number(), 14), "AB", NewItemMasterRecord(q));
+      check("after changes");
+    }
+    CloseDataFiles(q);
   }
 }
 

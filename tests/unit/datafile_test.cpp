@@ -54,6 +54,26 @@ TEST(DataFile, WritesRecordNAtItsOffsetAndAppendsAfterTheCount) {
   EXPECT_EQ(ReadFileBytes(dir.File("CATCD.DT2")).size(), 81u);
 }
 
+TEST(DataFile, ARunOfRecordsReadsAsTheRecordsOneByOne) {
+  TempDir dir;
+  // Three and a half records: the half record and everything after it read as zeros.
+  std::vector<uint8_t> bytes(3 * 27 + 13);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  WriteFileBytes(dir.File("CATCD.DT2"), bytes);
+  DataFile f(dir.path(), "CATCD.DT2", 27);
+  f.Open();
+  for (long first : {1L, 2L, 4L, 9L}) {
+    std::vector<uint8_t> run(5 * 27, 0xEE), single(27);
+    f.ReadBytes(first, 5, run.data());
+    for (long i = 0; i < 5; ++i) {
+      f.ReadBytes(first + i, single.data());
+      EXPECT_EQ(std::vector<uint8_t>(run.begin() + i * 27, run.begin() + (i + 1) * 27), single)
+          << "record " << first + i << " of a run from " << first;
+    }
+  }
+  EXPECT_THROW(f.ReadBytes(32767, 2, std::vector<uint8_t>(54).data()), FatalError);
+}
+
 TEST(DataFile, UsesAnExistingFileWhoseNameDiffersInCase) {
   TempDir dir;
   WriteFileBytes(dir.File("ST-1.DT1"), std::vector<uint8_t>(36, 'x'));

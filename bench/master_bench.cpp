@@ -1,0 +1,275 @@
+// The stock master: start-up load, the re-sort, lookups, the search, saving, deleting.
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string_view>
+
+#include "bench/bench.h"
+#include "core/transaction.h"
+#include "st/data_files.h"
+#include "st/screens.h"
+#include "st/stock_changes.h"
+#include "st/stock_index.h"
+#include "st/stock_screen.h"
+
+namespace {
+
+const char* const DataFileNames[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
+                                     "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
+
+// ---- start-up load: the seven files opened and counted, the index and the stores read
+
+void Load(benchmark::State& state) {
+  Program& p = Largest().p;
+  for (auto _ : state) {
+    CloseDataFiles(p);
+    OpenDataFiles(p);
+    LoadTables(p);
+  }
+}
+
+void LoadLimit(benchmark::State& state) {
+  BenchData& d = Largest();
+  std::vector<uint8_t> index(static_cast<size_t>(MaxMasterRecord) * StockIndexEntry::Length);
+  std::vector<uint8_t> stores(30 * StoreInfoRecord::Length);
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<RawFile>> files;
+    for (const char* name : DataFileNames) {
+      files.push_back(std::make_unique<RawFile>(d.Path(name), O_RDWR | O_CREAT));
+      files.back()->Size();
+    }
+    files[0]->Read(0, index.data(), index.size());
+    files[3]->Read(0, stores.data(), stores.size());
+    benchmark::DoNotOptimize(index.data());
+  }
+}
+
+// ---- F8 re-sort
+
+void ResortSorted(benchmark::State& state) {
+  Program& p = Largest().p;
+  for (auto _ : state) ResortStockIndex(p);
+}
+
+void ResortShuffled(benchmark::State& state) {
+  Program& p = Largest().p;
+  ResortStockIndex(p);
+  std::vector<StockIndexEntry> shuffled(p.StockIndex.begin() + 1,
+                                        p.StockIndex.begin() + p.StockIndexCount + 1);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Transaction setup(p.journal, "bench setup");
+    for (size_t i = 0; i < shuffled.size(); ++i)
+      p.files.stockIndex.Write(static_cast<long>(i + 1), shuffled[i]);
+    setup.Commit();
+    state.ResumeTiming();
+    ResortStockIndex(p);
+  }
+}
+
+// One read of the index, one write of it, one sync.
+void ResortLimit(benchmark::State& state) {
+  BenchData& d = Largest();
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes = Slurp(d.Path("st-1.DT1"));
+    RawFile out(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT);
+    out.Write(0, bytes.data(), bytes.size());
+    out.Sync();
+  }
+}
+
+// ---- lookups
+
+// The halving over the same numbers as plain 14-byte fields.
+int PlainSearch(const std::vector<std::array<char, 14>>& numbers, const std::string& key) {
+  std::array<char, 14> k;
+  k.fill(' ');
+  std::memcpy(k.data(), key.data(), std::min<size_t>(key.size(), 14));
+  auto at = std::lower_bound(numbers.begin(), numbers.end(), k, [](const auto& a, const auto& b) {
+    return std::memcmp(a.data(), b.data(), 14) < 0;
+  });
+  return at != numbers.end() && *at == k ? static_cast<int>(at - numbers.begin()) + 1 : 0;
+}
+
+std::vector<std::array<char, 14>> PlainNumbers(const Program& p) {
+  std::vector<std::array<char, 14>> numbers(static_cast<size_t>(p.StockIndexCount));
+  for (int i = 1; i <= p.StockIndexCount; ++i)
+    std::memcpy(numbers[i - 1].data(), p.StockIndex[i].stockNumber.data(), 14);
+  return numbers;
+}
+
+// Between stock numbers of the set, on file nowhere.
+const char* const Missing = "M-0000Q";
+
+void Lookup(benchmark::State& state, const std::string& key) {
+  Program& p = Largest().p;
+  for (auto _ : state) {
+    p.StockKey = key;
+    FindStockNumber(p);
+    benchmark::DoNotOptimize(p.IndexPosition);
+  }
+}
+
+void LookupLimit(benchmark::State& state, const std::string& key) {
+  std::vector<std::array<char, 14>> numbers = PlainNumbers(Largest().p);
+  for (auto _ : state) benchmark::DoNotOptimize(PlainSearch(numbers, key));
+}
+
+void LookupFound(benchmark::State& state) { Lookup(state, KeyAt(Largest().p, 1000)); }
+void LookupFoundLimit(benchmark::State& state) { LookupLimit(state, KeyAt(Largest().p, 1000)); }
+void LookupMissing(benchmark::State& state) { Lookup(state, Missing); }
+void LookupMissingLimit(benchmark::State& state) { LookupLimit(state, Missing); }
+
+// The same after an entry was written in place: the halving alone could now miss.
+void LookupMissingAfterChange(benchmark::State& state) {
+  Program& p = Largest().p;
+  WriteIndexEntry(p, 700);
+  Lookup(state, Missing);
+  IndexReplaced(p);
+}
+
+// ---- segment search: "12", then F
+
+void Search(benchmark::State& state) {
+  BenchData& d = Largest();
+  for (auto _ : state) {
+    d.h.quiet.keys = {"1", "2", "\r", "F"};
+    benchmark::DoNotOptimize(StockSearch(d.p));
+  }
+}
+
+// The numbers scanned for the piece, the matches placed on a screen of cells.
+void SearchLimit(benchmark::State& state) {
+  Program& p = Largest().p;
+  std::vector<std::array<char, 14>> numbers = PlainNumbers(p);
+  ScreenCells screen;
+  for (auto _ : state) {
+    int n = 0;
+    for (const auto& number : numbers) {
+      if (std::string_view(number.data(), 14).find("12") == std::string_view::npos) continue;
+      ++n;
+      std::array<Cell, 80>& row = screen[static_cast<size_t>((n - 1) % 20)];
+      for (int c = 0; c < 14; ++c)
+        row[static_cast<size_t>(20 * ((n - 1) / 20) + c)].ch = static_cast<uint8_t>(number[c]);
+      if (n == 80) break;
+    }
+    benchmark::DoNotOptimize(screen);
+  }
+}
+
+// ---- the item on the stock screen
+
+// Shows item at `position` as the inquiry does: its master record and fifteen lines.
+void ShowItem(Program& p, int position) {
+  p.StockKey = KeyAt(p, position);
+  FindStockNumber(p);
+  p.StockScreenMode = 1;
+  p.IndexResortPending = 0;
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    p.ItemStoreLines[k] =
+        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+}
+
+void Save(benchmark::State& state) {
+  Program& p = Largest().p;
+  ShowItem(p, 1200);
+  for (auto _ : state) SaveStockItem(p);
+}
+
+// The master record and the fifteen store lines, one write each, and two syncs.
+void SaveLimit(benchmark::State& state) {
+  Program& p = Largest().p;
+  BenchData& d = Largest();
+  ShowItem(p, 1200);
+  uint8_t master[StockMasterRecord::Length], lines[ItemStoreLineCount * StoreStockRecord::Length];
+  p.CurrentMaster.encode(master);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    p.ItemStoreLines[k].encode(lines + (k - 1) * StoreStockRecord::Length);
+  off_t m = p.CurrentMasterRecord - 1;
+  RawFile masters(d.Scratch("ST-2.DT1"), O_RDWR | O_CREAT),
+      stores(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
+  for (auto _ : state) {
+    masters.Write(m * StockMasterRecord::Length, master, sizeof master);
+    stores.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
+    masters.Sync();
+    stores.Sync();
+  }
+}
+
+// ---- F7 delete: an item no store carries
+
+constexpr int DeletedPosition = 1500;
+
+void Delete(benchmark::State& state) {
+  Program& p = Largest().p;
+  ShowItem(p, DeletedPosition);
+  int16_t m = p.CurrentMasterRecord;
+  StockIndexEntry entry = p.StockIndex[DeletedPosition];
+  StockMasterRecord master = p.CurrentMaster;
+  auto carried = p.ItemStoreLines, uncarried = carried;
+  for (auto& s : uncarried) s.retailPrice = 0;
+  auto put = [&](const decltype(carried)& lines) {
+    Transaction setup(p.journal, "bench setup");
+    p.files.stockMaster.Write(m, master);
+    for (int k = 1; k <= ItemStoreLineCount; ++k) p.files.storeStock.Write(StoreRecordNumber(m, k), lines[k]);
+    p.StockIndex[DeletedPosition] = entry;
+    WriteIndexEntry(p, DeletedPosition);
+    setup.Commit();
+  };
+  std::string key = TrimRight(entry.stockNumber);
+  for (auto _ : state) {
+    state.PauseTiming();
+    put(uncarried);
+    Largest().h.quiet.keys.clear();
+    for (char c : key) Largest().h.quiet.keys.push_back(std::string(1, c));
+    Largest().h.quiet.keys.push_back("\r");
+    state.ResumeTiming();
+    DeleteStockNumber(p);
+  }
+  put(carried);
+  IndexReplaced(p);
+}
+
+// The fifteen lines and the master read, master, entry and lines written, three syncs.
+void DeleteLimit(benchmark::State& state) {
+  BenchData& d = Largest();
+  Program& p = d.p;
+  ShowItem(p, DeletedPosition);
+  off_t m = p.CurrentMasterRecord - 1;
+  RawFile masters(d.Path("ST-2.DT1"), O_RDONLY), stores(d.Path("STORE-3.DT1"), O_RDONLY);
+  RawFile masterOut(d.Scratch("ST-2.DT1"), O_RDWR | O_CREAT),
+      indexOut(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT),
+      storesOut(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
+  uint8_t master[StockMasterRecord::Length], entry[StockIndexEntry::Length] = {},
+                                             lines[ItemStoreLineCount * StoreStockRecord::Length];
+  for (auto _ : state) {
+    stores.Read(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
+    masters.Read(m * StockMasterRecord::Length, master, sizeof master);
+    masterOut.Write(m * StockMasterRecord::Length, master, sizeof master);
+    indexOut.Write((DeletedPosition - 1) * StockIndexEntry::Length, entry, sizeof entry);
+    storesOut.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
+    masterOut.Sync();
+    indexOut.Sync();
+    storesOut.Sync();
+  }
+}
+
+const int registered[] = {
+    AddOperation("start-up load", Load, LoadLimit),
+    AddOperation("F8 re-sort, index in order", ResortSorted, ResortLimit),
+    AddOperation("F8 re-sort, index shuffled", ResortShuffled, ResortLimit),
+    AddOperation("lookup, found", LookupFound, LookupFoundLimit),
+    AddOperation("lookup, not found", LookupMissing, LookupMissingLimit),
+    AddOperation("lookup, not found, entry changed", LookupMissingAfterChange, LookupMissingLimit),
+    AddOperation("segment search (12)", Search, SearchLimit),
+    AddOperation("item save (F9)", Save, SaveLimit),
+    AddOperation("delete (F7)", Delete, DeleteLimit),
+};
+
+}  // namespace

@@ -1,0 +1,78 @@
+// One key on the stock screen that changes nothing: the screen drawn again on the virtual
+// screen, and presented to a real terminal (an xterm drawn into /dev/null).
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "bench/bench.h"
+#include "core/terminal_curses.h"
+#include "st/data_files.h"
+#include "st/stock_index.h"
+#include "st/stock_screen.h"
+
+namespace {
+
+struct CursesScreen {
+  CursesScreen() {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    ::setenv("LINES", "25", 1);
+    ::setenv("COLUMNS", "80", 1);
+    out = std::fopen("/dev/null", "w");
+    in = std::fopen("/dev/null", "r");
+    std::string error;
+    terminal = CursesTerminal::OpenOn("xterm-256color", out, in, error);
+    if (!terminal) throw std::runtime_error(error);
+    program = std::make_unique<HeadlessProgram>(Largest().dir, terminal.get());
+  }
+  ~CursesScreen() {
+    program.reset();
+    terminal.reset();
+    std::fclose(out);
+    std::fclose(in);
+  }
+  FILE* out;
+  FILE* in;
+  std::unique_ptr<CursesTerminal> terminal;
+  std::unique_ptr<HeadlessProgram> program;
+};
+
+void Key(benchmark::State& state) {
+  CursesScreen screen;
+  Program& p = screen.program->p;
+  OpenDataFiles(p);
+  LoadTables(p);
+  p.StockKey = KeyAt(p, 900);
+  FindStockNumber(p);
+  p.StockScreenMode = 1;
+  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    p.ItemStoreLines[k] =
+        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+  DrawStockScreen(p);
+  p.con.Refresh();
+  for (auto _ : state) {
+    DrawStockScreen(p);
+    p.con.Refresh();
+  }
+  CloseDataFiles(p);
+}
+
+// What a screen that changes nothing cannot avoid: its cells written, and compared with
+// what the terminal shows.
+void KeyLimit(benchmark::State& state) {
+  ScreenCells shown{}, cells{};
+  for (auto _ : state) {
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenCols; ++c) cells[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1F};
+    benchmark::DoNotOptimize(std::memcmp(&cells, &shown, sizeof cells));
+    benchmark::ClobberMemory();
+  }
+}
+
+const int registered = AddOperation("key on the stock screen, no change", Key, KeyLimit,
+                                    {.cpuTime = true, .note = "CPU; the target is under 20 us"});
+
+}  // namespace
