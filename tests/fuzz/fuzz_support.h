@@ -9,6 +9,7 @@
 
 #include "core/platform.h"
 #include "core/terminal.h"
+#include "tools/headless.h"  // StillPlatform
 
 // Thrown when the input has no more keys: the run is over.
 struct InputEnd {};
@@ -36,14 +37,6 @@ class BytesTerminal : public Terminal {
   const uint8_t* data_;
   size_t size_;
   size_t at_ = 0;
-};
-
-class StillPlatform : public Platform {
- public:
-  std::string Today() override { return "03-15-2026"; }
-  double SecondsSinceMidnight() override { return 36000; }
-  void Sleep(double) override {}
-  int RunCommand(const std::string&) override { return 0; }
 };
 
 // A check that must hold: the fuzzer reports the abort as a crash, with its input.
