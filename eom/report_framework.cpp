@@ -4,16 +4,10 @@
 #include <string>
 
 #include "core/numfmt.h"
+#include "st/data_files.h"
 #include "st/stock_index.h"
 
 namespace {
-
-bool CategoryLess(const StockIndexEntry& a, const StockIndexEntry& b) {
-  return StockNumberLess(a.categoryCode, b.categoryCode);
-}
-bool StockNumberOrder(const StockIndexEntry& a, const StockIndexEntry& b) {
-  return StockNumberLess(a.stockNumber, b.stockNumber);
-}
 
 constexpr int SelectionRow = 17;
 constexpr int SelectionColumn = 10;
@@ -185,12 +179,12 @@ void OrderIndexByCategory(Program& p) {
   con.Refresh();
   std::vector<StockIndexEntry>& ix = p.StockIndex;
   const int n = p.StockIndexCount;
-  GapSortIndex(ix, 1, n, CategoryLess);
+  GapSortIndex(ix, 1, n, IndexSortField::CategoryCode);
   // Then each run of one code by stock number.
   for (int first = 1; first <= n;) {
     int end = first;
     while (end + 1 <= n && ix[end + 1].categoryCode == ix[first].categoryCode) ++end;
-    GapSortIndex(ix, first, end, StockNumberOrder);
+    GapSortIndex(ix, first, end, IndexSortField::StockNumber);
     first = end + 1;
   }
   IndexReplaced(p);
@@ -208,7 +202,9 @@ void RestoreIndexOrder(Program& p) {
   con.Color(15, 1);
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
-  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = p.files.stockIndex.Read<StockIndexEntry>(i);
+  std::vector<StockIndexEntry> stored = ReadTable<StockIndexEntry>(
+      p.files.stockIndex, p.StockIndexCount, static_cast<size_t>(p.StockIndexCount) + 1);
+  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = std::move(stored[static_cast<size_t>(i)]);
   IndexReplaced(p);
   p.CategoryOrderFlag = false;
 }
