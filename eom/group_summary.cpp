@@ -60,12 +60,13 @@ void PrintGroupSummary(Program& p) {
   SummaryColumnHeadings(p);
 
   CategoryTotals t;
+  const ItemFiles files(p);
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry& e = p.StockIndex[i];
     if (!MatchesKey(e, key)) continue;
-    StoreStockRecord s = ReadStoreLine(p, e.masterRecord, line);
+    StoreStockRecord s = files.StoreLine(e.masterRecord, line);
     if (!Carried(s)) continue;
-    auto master = p.files.stockMaster.Read<StockMasterRecord>(e.masterRecord);
+    auto master = files.Master(e.masterRecord);
     SummaryItemLine(p, master, s, BookTotal(s));
     ++t.itemCount;
     t.value += s.countedQuantity * master.costPrice;

@@ -29,7 +29,7 @@ void GroupHeading(Program& p) {
 
 }  // namespace
 
-void ListStoreByGroup(Program& p) {
+void ListStoreByGroup(Program& p, const ItemFiles& files) {
   ReportContext& r = p.Report;
   p.con.Background(7);
   const bool summary = r.reportType != ReportContext::CountSheet;
@@ -44,12 +44,12 @@ void ListStoreByGroup(Program& p) {
     bool headed = false;
     for (; i <= n && p.StockIndex[i].categoryCode == code; i = next(i + 1)) {
       const int16_t m = p.StockIndex[i].masterRecord;
-      StoreStockRecord s = ReadStoreLine(p, m, r.storeLine);
+      StoreStockRecord s = files.StoreLine(m, r.storeLine);
       if (!Carried(s)) continue;
       if (!headed) GroupHeading(p);
       headed = true;
       const long total = BookTotal(s);
-      auto master = p.files.stockMaster.Read<StockMasterRecord>(m);
+      auto master = files.Master(m);
       if (summary) {
         SummaryItemStep(p, master, s, total);
       } else {

@@ -214,9 +214,9 @@ PrintTarget& ReportTarget(Program& p) {
   return p.printer;
 }
 
-StoreStockRecord ReadStoreLine(Program& p, int16_t m, int line) {
+StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
-  return p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+  return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
 }
 
 long long ItemMargin(float retailPrice, double costPrice) {

@@ -1,7 +1,10 @@
 #include "eom/report_pages.h"
 
+#include <algorithm>
+
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
+#include "st/data_files.h"
 
 namespace {
 
@@ -13,10 +16,11 @@ constexpr int PrinterPageLimit = 62;
 }  // namespace
 
 std::string CategoryName(Program& p, const std::string& code) {
-  for (int k = 1; k <= p.CategoryCount; ++k) {
-    auto r = p.files.categoryCodes.Read<CategoryCodeRecord>(k);
-    if (r.code == code) return Shown(r.description, 25);
-  }
+  const std::vector<CategoryCodeRecord> codes = ReadTable<CategoryCodeRecord>(
+      p.files.categoryCodes, p.CategoryCount, static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1);
+  for (int k = 1; k <= p.CategoryCount; ++k)
+    if (codes[static_cast<size_t>(k)].code == code)
+      return Shown(codes[static_cast<size_t>(k)].description, 25);
   return "?????";
 }
 
