@@ -124,6 +124,7 @@ std::string Console::RowText(int row) const {
 void Console::Refresh() { terminal_.Present(cells_, row_, pendingWrap_ ? 80 : column_); }
 
 std::string Console::WaitKey() {
+  if (beforeKeyWait_) beforeKeyWait_();
   Refresh();
   return terminal_.ReadKey();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,9 @@ class Console : public PrintTarget {
 
   // Keyboard.
   std::string WaitKey();
+  // Called before every key wait, so that what a report printed so far is in the
+  // printer file while the user is asked something.
+  void SetBeforeKeyWait(std::function<void()> call) { beforeKeyWait_ = std::move(call); }
   static int KeyCode(const std::string& key);
   // "Press any Key to Go On" in colour 4 on 7, then one key.
   void WaitAnyKey();
@@ -123,4 +127,5 @@ class Console : public PrintTarget {
   int background_ = 0;
   uint8_t attr_ = 0x07;
   long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
+  std::function<void()> beforeKeyWait_;
 };

@@ -22,9 +22,12 @@ Printer::~Printer() {
 
 void Printer::PutAt(uint8_t ch) { pending_ += static_cast<char>(ch); }
 
+// Kept lines are appended in one call at the latest when they reach this size.
+constexpr size_t KeptBytes = 64 * 1024;
+
 void Printer::NewLine() {
   column_ = 1;
-  Send("\r\n", true);
+  Send("\r\n", jobDepth_ == 0 || pending_.size() >= KeptBytes);
 }
 
 Printer& Printer::FormFeed() {
@@ -34,7 +37,7 @@ Printer& Printer::FormFeed() {
   return *this;
 }
 
-// Whole lines go out at their line end, so a report can be read while it prints.
+// What is sent with `flush` goes out with everything kept before it.
 void Printer::Send(std::string_view bytes, bool flush) {
   pending_ += bytes;
   if (!flush || pending_.empty()) return;

@@ -44,3 +44,30 @@ TEST(Printer, AFailureToWriteIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page of a job is one write: the file holds nothing of it until the form feed, or
+// until the user is asked something, and in the end exactly what was printed.
+TEST(Printer, AJobAppendsAtFormFeedsAndBeforeEveryKeyWait) {
+  TempDir dir;
+  FakeTerminal terminal;
+  terminal.Type("{ENTER}");
+  Console con(terminal);
+  Printer prn(dir.File("PRINTER.TXT"));
+  con.SetBeforeKeyWait([&] { prn.Flush(); });
+  {
+    PrintJob job(prn, "report");
+    prn.Text("line 1").LineEnd().Text("line 2").LineEnd();
+    EXPECT_EQ(Stream(dir), "") << "kept until the page ends";
+    prn.FormFeed();
+    EXPECT_EQ(Stream(dir), "line 1\r\nline 2\r\n\f");
+    prn.Text("line 3").LineEnd().Text("half");
+    con.WaitKey();
+    EXPECT_EQ(Stream(dir), "line 1\r\nline 2\r\n\fline 3\r\nhalf") << "written before the key wait";
+    prn.Text(" line").LineEnd();
+  }
+  EXPECT_EQ(Stream(dir), "line 1\r\nline 2\r\n\fline 3\r\nhalf line\r\n") << "and at the end of the job";
+}
+
+}  // namespace
