@@ -38,6 +38,14 @@ class PrintTarget {
  protected:
   // Puts one character at the print position and advances it.
   virtual void PutAt(uint8_t ch) = 0;
+  // Puts characters that all fit on the line from the print position on, as PutAt
+  // would one by one; the caller advances the column.
+  virtual void PutRun(std::string_view run) {
+    for (char c : run) {
+      PutAt(static_cast<uint8_t>(c));
+      ++column_;
+    }
+  }
   // Column 1 of the next line.
   virtual void NewLine() = 0;
 

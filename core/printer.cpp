@@ -46,9 +46,14 @@ void Printer::Send(std::string_view bytes, bool flush) {
     pending_.clear();
     return;
   }
-  std::string out;
-  out.swap(pending_);
-  WriteToFile(out);
+  // Written or not, the bytes are gone from the buffer, which keeps its room.
+  try {
+    WriteToFile(pending_);
+  } catch (...) {
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
 }
 
 void Printer::WriteToFile(std::string_view bytes) {

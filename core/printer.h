@@ -74,6 +74,7 @@ class Printer : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
+  void PutRun(std::string_view run) override { pending_ += run; }
   void NewLine() override;
 
  private:
