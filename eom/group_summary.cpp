@@ -56,11 +56,11 @@ void PrintGroupSummary(Program& p) {
   r.output = printer ? ReportOutput::Printer : ReportOutput::Screen;
   r.lineCounter = 0;
   r.reportType = ReportContext::EomSummary;  // a page break repeats the summary headings
-  r.groupName = CategoryName(p, FieldText(key, 2));
+  const ItemFiles files(p);
+  r.groupName = files.CategoryName(FieldText(key, 2));
   SummaryColumnHeadings(p);
 
   CategoryTotals t;
-  const ItemFiles files(p);
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry& e = p.StockIndex[i];
     if (!MatchesKey(e, key)) continue;

@@ -40,7 +40,7 @@ void ListStoreByGroup(Program& p, const ItemFiles& files) {
   };
   for (int i = next(1); i <= n;) {
     const std::string code = p.StockIndex[i].categoryCode;
-    r.groupName = CategoryName(p, code);
+    r.groupName = files.CategoryName(code);
     bool headed = false;
     for (; i <= n && p.StockIndex[i].categoryCode == code; i = next(i + 1)) {
       const int16_t m = p.StockIndex[i].masterRecord;

@@ -1,5 +1,6 @@
 #include "eom/report_framework.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -212,6 +213,18 @@ void RestoreIndexOrder(Program& p) {
 PrintTarget& ReportTarget(Program& p) {
   if (p.Report.output == ReportOutput::Screen) return p.con;
   return p.printer;
+}
+
+ItemFiles::ItemFiles(Program& p)
+    : masters(p.files.stockMaster),
+      storeLines(p.files.storeStock),
+      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
+                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
+
+std::string ItemFiles::CategoryName(const std::string& code) const {
+  for (size_t k = 1; k < categories.size(); ++k)
+    if (categories[k].code == code) return Shown(categories[k].description, 25);
+  return "?????";
 }
 
 StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {

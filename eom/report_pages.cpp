@@ -1,10 +1,6 @@
 #include "eom/report_pages.h"
-
-#include <algorithm>
-
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
-#include "st/data_files.h"
 
 namespace {
 
@@ -14,15 +10,6 @@ constexpr int ScreenPageLimit = 21;
 constexpr int PrinterPageLimit = 62;
 
 }  // namespace
-
-std::string CategoryName(Program& p, const std::string& code) {
-  const std::vector<CategoryCodeRecord> codes = ReadTable<CategoryCodeRecord>(
-      p.files.categoryCodes, p.CategoryCount, static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1);
-  for (int k = 1; k <= p.CategoryCount; ++k)
-    if (codes[static_cast<size_t>(k)].code == code)
-      return Shown(codes[static_cast<size_t>(k)].description, 25);
-  return "?????";
-}
 
 void PageCheck(Program& p) {
   ReportContext& r = p.Report;
