@@ -33,7 +33,7 @@ void Printer::NewLine() {
 Printer& Printer::FormFeed() {
   pendingWrap_ = false;
   column_ = 1;
-  Send("\f", true);
+  Send("\f", jobDepth_ == 0 || pending_.size() >= KeptBytes);
   return *this;
 }
 

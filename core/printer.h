@@ -9,11 +9,12 @@
 //       ...
 //
 // Where the job goes is the printer's job sink, chosen once at start-up:
-// - none (the default): the printer file (PRINTER.TXT). A job's lines are kept and
-//   appended at each form feed, at every key wait of the screen (Flush; so what was
-//   printed so far is in the file while the user is asked something), when the job ends
-//   and when a failure ends it: a page costs one write call, not one per line. Outside
-//   a job every line is appended at its line end;
+// - none (the default): the printer file (PRINTER.TXT). A job's bytes are kept and
+//   appended in one call when 64 KiB are kept, at every key wait of the screen (Flush:
+//   what was printed so far is in the file while the user is asked something), when
+//   the job ends and when a failure ends it: a report of thousands of lines costs tens
+//   of write calls, not one per line or page. Outside a job every line is appended at
+//   its line end;
 // - a sink (a PDF per job, a command fed the job): the job's bytes are collected and handed
 //   over when the job ends. A sink that fails keeps the job in the printer file instead.
 // The end of the job's scope ends the job. When it ends because a failure unwinds through
