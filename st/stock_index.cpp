@@ -1,7 +1,6 @@
 #include "st/stock_index.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -37,11 +36,23 @@ void GapSort(std::vector<T>& v, int first, int last, Less less) {
   }
 }
 
-// A field's bytes and the entry they came from.
+// A field's bytes as two big-endian numbers (zero after the field's end), and the entry
+// they came from: comparing the numbers compares the bytes unsigned, as memcmp does.
 struct SortKey {
-  std::array<char, 14> bytes;
+  uint64_t high, low;
   int16_t entry;
 };
+
+SortKey KeyOf(const std::string& field, int16_t entry) {
+  uint8_t bytes[16] = {};
+  std::memcpy(bytes, field.data(), std::min<size_t>(field.size(), 16));
+  uint64_t high = 0, low = 0;
+  for (int i = 0; i < 8; ++i) {
+    high = high << 8 | bytes[i];
+    low = low << 8 | bytes[8 + i];
+  }
+  return {high, low, entry};
+}
 
 }  // namespace
 
@@ -68,13 +79,10 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSo
                    });
   }
   std::vector<SortKey> keys(static_cast<size_t>(last + 1));
-  for (int i = first; i <= last; ++i) {
-    std::memcpy(keys[i].bytes.data(), text(ix[i]).data(), width);
-    keys[i].entry = static_cast<int16_t>(i - first);
-  }
-  // memcmp compares unsigned, as StockNumberLess does; the widths are equal.
-  GapSort(keys, first, last, [width](const SortKey& a, const SortKey& b) {
-    return std::memcmp(a.bytes.data(), b.bytes.data(), width) < 0;
+  for (int i = first; i <= last; ++i) keys[i] = KeyOf(text(ix[i]), static_cast<int16_t>(i - first));
+  // The widths are equal, so the bytes alone decide, as in StockNumberLess.
+  GapSort(keys, first, last, [](const SortKey& a, const SortKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
   });
   std::vector<StockIndexEntry> moved(ix.begin() + first, ix.begin() + last + 1);
   for (int i = first; i <= last; ++i) ix[i] = std::move(moved[static_cast<size_t>(keys[i].entry)]);
