@@ -1,6 +1,8 @@
 // Benchmarks at the largest data set. Each operation runs beside its limit, measured in
 // the same run: the same bytes read and written in as few calls as the data allows, plus
-// one sync per file the operation touches (what a crash-safe design needs). The summary
+// exactly the syncs the journal design needs for each commit (CommitSyncs): the journal
+// file, the directory once it is renamed, each data file written, and the directory
+// again after the apply. The journal's own bytes are not part of the limit. The summary
 // prints the time, the limit and their ratio. Benchmarks assert nothing.
 //
 // Adding one: in any bench/*.cpp, write the operation and its limit as two functions of
@@ -12,6 +14,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,9 @@ class RawFile {
   int fd_;
 };
 void SyncDirectory(const std::string& dir);
+// The syncs of one commit that wrote `files` (see above), in the order the commit makes
+// them; the files are synced by the caller's descriptors.
+void CommitSyncs(BenchData& d, std::initializer_list<RawFile*> files);
 // The whole content of a file, read once with plain calls.
 std::vector<uint8_t> Slurp(const std::string& path);
 

@@ -53,6 +53,13 @@ void SyncDirectory(const std::string& dir) {
   d.Sync();
 }
 
+void CommitSyncs(BenchData& d, std::initializer_list<RawFile*> files) {
+  RawFile(d.Scratch("INVENTRY.JNL"), O_RDWR | O_CREAT).Sync();
+  SyncDirectory(d.Scratch(""));
+  for (RawFile* f : files) f->Sync();
+  SyncDirectory(d.Scratch(""));
+}
+
 std::vector<uint8_t> Slurp(const std::string& path) {
   RawFile f(path, O_RDONLY);
   std::vector<uint8_t> bytes(static_cast<size_t>(f.Size()));

@@ -72,14 +72,14 @@ void ResortShuffled(benchmark::State& state) {
   }
 }
 
-// One read of the index, one write of it, one sync.
+// One read of the index, one write of it, the commit's syncs.
 void ResortLimit(benchmark::State& state) {
   BenchData& d = Largest();
   for (auto _ : state) {
     std::vector<uint8_t> bytes = Slurp(d.Path("st-1.DT1"));
     RawFile out(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT);
     out.Write(0, bytes.data(), bytes.size());
-    out.Sync();
+    CommitSyncs(d, {&out});
   }
 }
 
@@ -182,7 +182,7 @@ void Save(benchmark::State& state) {
   for (auto _ : state) SaveStockItem(p);
 }
 
-// The master record and the fifteen store lines, one write each, and two syncs.
+// The master record and the fifteen store lines, one write each, the commit's syncs.
 void SaveLimit(benchmark::State& state) {
   Program& p = Largest().p;
   BenchData& d = Largest();
@@ -197,8 +197,7 @@ void SaveLimit(benchmark::State& state) {
   for (auto _ : state) {
     masters.Write(m * StockMasterRecord::Length, master, sizeof master);
     stores.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
-    masters.Sync();
-    stores.Sync();
+    CommitSyncs(d, {&masters, &stores});
   }
 }
 
@@ -236,7 +235,8 @@ void Delete(benchmark::State& state) {
   IndexReplaced(p);
 }
 
-// The fifteen lines and the master read, master, entry and lines written, three syncs.
+// The fifteen lines and the master read, master, entry and lines written, the commit's
+// syncs.
 void DeleteLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
@@ -254,9 +254,7 @@ void DeleteLimit(benchmark::State& state) {
     masterOut.Write(m * StockMasterRecord::Length, master, sizeof master);
     indexOut.Write((DeletedPosition - 1) * StockIndexEntry::Length, entry, sizeof entry);
     storesOut.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
-    masterOut.Sync();
-    indexOut.Sync();
-    storesOut.Sync();
+    CommitSyncs(d, {&masterOut, &indexOut, &storesOut});
   }
 }
 

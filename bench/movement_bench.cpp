@@ -45,7 +45,7 @@ void Post(benchmark::State& state) {
 }
 
 // The item's two store records read in one call and written, the log record appended,
-// two syncs.
+// the commit's syncs.
 void PostLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
@@ -64,8 +64,7 @@ void PostLimit(benchmark::State& state) {
     storesOut.Write(second, span.data() + (second - first), StoreStockRecord::Length);
     logOut.Write(end, log, sizeof log);
     end += sizeof log;
-    storesOut.Sync();
-    logOut.Sync();
+    CommitSyncs(d, {&storesOut, &logOut});
   }
 }
 
@@ -97,8 +96,9 @@ void CloseOut(benchmark::State& state, int n) {
   }
 }
 
-// The log read in one call, each store's records written in one call, a sync per store
-// file and one for the directory the log leaves; the seven files opened again.
+// The log read in one call, each store's records written in one call, the commit's syncs
+// (the directory sync after the apply also makes the log's removal durable); the seven
+// files opened again.
 void CloseOutLimit(benchmark::State& state, int n) {
   BenchData& d = Largest();
   Program& p = d.p;
@@ -131,10 +131,10 @@ void CloseOutLimit(benchmark::State& state, int n) {
                  log.begin() + static_cast<long>(at + MovementRecord::Length));
       }
     }
-    for (auto& [a, f] : files) {
-      f->Write(0, out[a].data(), out[a].size());
-      f->Sync();
-    }
+    for (auto& [a, f] : files) f->Write(0, out[a].data(), out[a].size());
+    RawFile(d.Scratch("INVENTRY.JNL"), O_RDWR | O_CREAT).Sync();
+    SyncDirectory(d.Scratch(""));
+    for (auto& [a, f] : files) f->Sync();
     files.clear();
     ::unlink(d.Scratch("MOVEMENT.DT2").c_str());
     SyncDirectory(d.Scratch(""));

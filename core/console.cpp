@@ -23,8 +23,24 @@ void PrintTarget::Put(uint8_t ch) {
   }
 }
 
+// As Put character by character, a line's worth at a time: a report prints megabytes.
 PrintTarget& PrintTarget::Text(std::string_view text) {
-  for (char c : text) Put(static_cast<uint8_t>(c));
+  while (!text.empty()) {
+    if (pendingWrap_) {
+      Put(static_cast<uint8_t>(text.front()));
+      text.remove_prefix(1);
+      continue;
+    }
+    const size_t n = std::min(static_cast<size_t>(81 - column_), text.size());
+    const int start = column_;
+    PutRun(text.substr(0, n));
+    column_ = start + static_cast<int>(n);
+    if (column_ == 81) {
+      column_ = 80;
+      pendingWrap_ = true;
+    }
+    text.remove_prefix(n);
+  }
   return *this;
 }
 
@@ -45,12 +61,13 @@ PrintTarget& PrintTarget::Tab(int column) {
     pendingWrap_ = false;
     NewLine();
   }
-  while (Column() < column) Put(' ');
+  while (Column() < column) Spaces(column - Column());
   return *this;
 }
 
 PrintTarget& PrintTarget::Spaces(int n) {
-  for (int i = 0; i < n; ++i) Put(' ');
+  static const std::string blanks(80, ' ');
+  for (; n > 0; n -= 80) Text(std::string_view(blanks).substr(0, static_cast<size_t>(std::min(n, 80))));
   return *this;
 }
 
@@ -124,6 +141,7 @@ std::string Console::RowText(int row) const {
 void Console::Refresh() { terminal_.Present(cells_, row_, pendingWrap_ ? 80 : column_); }
 
 std::string Console::WaitKey() {
+  if (beforeKeyWait_) beforeKeyWait_();
   Refresh();
   return terminal_.ReadKey();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,14 @@ class PrintTarget {
  protected:
   // Puts one character at the print position and advances it.
   virtual void PutAt(uint8_t ch) = 0;
+  // Puts characters that all fit on the line from the print position on, as PutAt
+  // would one by one; the caller advances the column.
+  virtual void PutRun(std::string_view run) {
+    for (char c : run) {
+      PutAt(static_cast<uint8_t>(c));
+      ++column_;
+    }
+  }
   // Column 1 of the next line.
   virtual void NewLine() = 0;
 
@@ -70,6 +79,9 @@ class Console : public PrintTarget {
 
   // Keyboard.
   std::string WaitKey();
+  // Called before every key wait, so that what a report printed so far is in the
+  // printer file while the user is asked something.
+  void SetBeforeKeyWait(std::function<void()> call) { beforeKeyWait_ = std::move(call); }
   static int KeyCode(const std::string& key);
   // "Press any Key to Go On" in colour 4 on 7, then one key.
   void WaitAnyKey();
@@ -123,4 +135,5 @@ class Console : public PrintTarget {
   int background_ = 0;
   uint8_t attr_ = 0x07;
   long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
+  std::function<void()> beforeKeyWait_;
 };

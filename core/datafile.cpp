@@ -214,11 +214,16 @@ void DataFile::Stage(const char* what, Change change) {
   change(*staged);
 }
 
-void DataFile::WriteBytes(long n, const uint8_t* bytes) {
+void DataFile::WriteBytes(long n, const uint8_t* bytes) { WriteBytes(n, 1, bytes); }
+
+void DataFile::WriteBytes(long first, long count, const uint8_t* bytes) {
+  if (count < 1) return;
   CheckWritable();
-  off_t at = RecordOffset(n, length_, name_);
-  if (journal_) return Stage("change to", [&](StagedFile& f) { f.Write(at, bytes, length_); });
-  if (storage_->Write(fd_, bytes, length_, at) < 0) Fail(errno);
+  off_t at = RecordOffset(first, length_, name_);
+  RecordOffset(first + count - 1, length_, name_);
+  size_t n = length_ * static_cast<size_t>(count);
+  if (journal_) return Stage("change to", [&](StagedFile& f) { f.Write(at, bytes, n); });
+  if (storage_->Write(fd_, bytes, n, at) < 0) Fail(errno);
 }
 
 void DataFile::Truncate(long n) {

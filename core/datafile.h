@@ -58,6 +58,9 @@ class DataFile {
   // Records first to first + count - 1 in one call (a close-out reads the whole log).
   void ReadBytes(long first, long count, uint8_t* out) const;
   void WriteBytes(long n, const uint8_t* bytes);
+  // Records first to first + count - 1 in one call, staged as one run (a rewritten
+  // index, a store file zeroed whole).
+  void WriteBytes(long first, long count, const uint8_t* bytes);
 
   template <class R>
   R Read(long n) const {

@@ -22,19 +22,22 @@ Printer::~Printer() {
 
 void Printer::PutAt(uint8_t ch) { pending_ += static_cast<char>(ch); }
 
+// Kept lines are appended in one call at the latest when they reach this size.
+constexpr size_t KeptBytes = 64 * 1024;
+
 void Printer::NewLine() {
   column_ = 1;
-  Send("\r\n", true);
+  Send("\r\n", jobDepth_ == 0 || pending_.size() >= KeptBytes);
 }
 
 Printer& Printer::FormFeed() {
   pendingWrap_ = false;
   column_ = 1;
-  Send("\f", true);
+  Send("\f", jobDepth_ == 0 || pending_.size() >= KeptBytes);
   return *this;
 }
 
-// Whole lines go out at their line end, so a report can be read while it prints.
+// What is sent with `flush` goes out with everything kept before it.
 void Printer::Send(std::string_view bytes, bool flush) {
   pending_ += bytes;
   if (!flush || pending_.empty()) return;
@@ -43,9 +46,14 @@ void Printer::Send(std::string_view bytes, bool flush) {
     pending_.clear();
     return;
   }
-  std::string out;
-  out.swap(pending_);
-  WriteToFile(out);
+  // Written or not, the bytes are gone from the buffer, which keeps its room.
+  try {
+    WriteToFile(pending_);
+  } catch (...) {
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
 }
 
 void Printer::WriteToFile(std::string_view bytes) {

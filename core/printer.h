@@ -9,8 +9,12 @@
 //       ...
 //
 // Where the job goes is the printer's job sink, chosen once at start-up:
-// - none (the default): the printer file (PRINTER.TXT), appended to and flushed at every
-//   line end, exactly as printing outside a job;
+// - none (the default): the printer file (PRINTER.TXT). A job's bytes are kept and
+//   appended in one call when 64 KiB are kept, at every key wait of the screen (Flush:
+//   what was printed so far is in the file while the user is asked something), when
+//   the job ends and when a failure ends it: a report of thousands of lines costs tens
+//   of write calls, not one per line or page. Outside a job every line is appended at
+//   its line end;
 // - a sink (a PDF per job, a command fed the job): the job's bytes are collected and handed
 //   over when the job ends. A sink that fails keeps the job in the printer file instead.
 // The end of the job's scope ends the job. When it ends because a failure unwinds through
@@ -55,6 +59,8 @@ class Printer : public PrintTarget {
 
   // Ejects the page (character 12).
   Printer& FormFeed();
+  // Appends what is kept to the printer file (inside a job with a sink, to the job).
+  void Flush() { Send("", true); }
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
@@ -69,6 +75,7 @@ class Printer : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
+  void PutRun(std::string_view run) override { pending_ += run; }
   void NewLine() override;
 
  private:

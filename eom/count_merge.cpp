@@ -39,9 +39,9 @@ int ResumePosition(const Program& p) {
 
 // A count of the store already went in this month when a carried item holds a count or
 // a sold figure (the zero-out clears both).
-bool MergedThisMonth(Program& p, int line) {
+bool MergedThisMonth(const Program& p, const ItemFiles& files, int line) {
   for (int i = 1; i <= p.StockIndexCount; ++i) {
-    StoreStockRecord s = ReadStoreLine(p, p.StockIndex[i].masterRecord, line);
+    StoreStockRecord s = files.StoreLine(p.StockIndex[i].masterRecord, line);
     if (Carried(s) && (s.countedQuantity != 0 || s.soldThisMonth != 0)) return true;
   }
   return false;
@@ -103,8 +103,8 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
 bool Fits16(long v) { return v >= -32768 && v <= 32767; }
 
 // One item's merged figures, written at once: an interruption loses nothing entered.
-void WriteMergedItem(Program& p, int16_t masterRecord, int line, const StoreStockRecord& s) {
-  p.files.storeStock.Write(StoreRecordNumber(masterRecord, line), s);
+void WriteMergedItem(ItemFiles& files, int16_t masterRecord, int line, const StoreStockRecord& s) {
+  files.storeLines.Write(StoreRecordNumber(masterRecord, line), s);
 }
 
 }  // namespace
@@ -134,14 +134,15 @@ void MergeStoreCounts(Program& p) {
     con.Cls();
     return;
   }
-  if (!resuming && MergedThisMonth(p, line) && !ConfirmSecondMerge(p, line)) return;
+  ItemFiles files(p);
+  if (!resuming && MergedThisMonth(p, files, line) && !ConfirmSecondMerge(p, line)) return;
   DrawMergeScreen(p, line);
 
   for (int i = start; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
-    StoreStockRecord s = ReadStoreLine(p, entry.masterRecord, line);
-    auto master = p.files.stockMaster.Read<StockMasterRecord>(entry.masterRecord);
+    StoreStockRecord s = files.StoreLine(entry.masterRecord, line);
+    auto master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
     const long total = BookTotal(s);
     s.totalInventory = static_cast<int16_t>(total);
@@ -171,7 +172,7 @@ void MergeStoreCounts(Program& p) {
     s.countedQuantity = count;
     s.soldThisMonth = static_cast<int16_t>(sold);
     s.soldYearToDate = static_cast<int16_t>(yearToDate);
-    WriteMergedItem(p, entry.masterRecord, line, s);
+    WriteMergedItem(files, entry.masterRecord, line, s);
   }
   p.MergeResume = {};
 }

@@ -18,6 +18,7 @@ void PrintCountSheets(Program& p) {
   if (selection.abandoned) return;
   con.Cls();
   con.At(15, 10).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
+  const ItemFiles files(p);
   for (int k = 1; k <= selection.count; ++k) {
     r.lineCounter = 0;
     r.pageNumber = 0;
@@ -42,7 +43,7 @@ void PrintCountSheets(Program& p) {
     con.Tab(5).Text(Shown(s.address4, 20)).LineEnd();
     con.Refresh();
 
-    ListStoreByGroup(p);
+    ListStoreByGroup(p, files);
     p.printer.FormFeed();
     r.lineCounter = 0;
   }

@@ -56,16 +56,17 @@ void PrintGroupSummary(Program& p) {
   r.output = printer ? ReportOutput::Printer : ReportOutput::Screen;
   r.lineCounter = 0;
   r.reportType = ReportContext::EomSummary;  // a page break repeats the summary headings
-  r.groupName = CategoryName(p, FieldText(key, 2));
+  const ItemFiles files(p);
+  r.groupName = files.CategoryName(FieldText(key, 2));
   SummaryColumnHeadings(p);
 
   CategoryTotals t;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry& e = p.StockIndex[i];
     if (!MatchesKey(e, key)) continue;
-    StoreStockRecord s = ReadStoreLine(p, e.masterRecord, line);
+    StoreStockRecord s = files.StoreLine(e.masterRecord, line);
     if (!Carried(s)) continue;
-    auto master = p.files.stockMaster.Read<StockMasterRecord>(e.masterRecord);
+    auto master = files.Master(e.masterRecord);
     SummaryItemLine(p, master, s, BookTotal(s));
     ++t.itemCount;
     t.value += s.countedQuantity * master.costPrice;

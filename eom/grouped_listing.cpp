@@ -29,7 +29,7 @@ void GroupHeading(Program& p) {
 
 }  // namespace
 
-void ListStoreByGroup(Program& p) {
+void ListStoreByGroup(Program& p, const ItemFiles& files) {
   ReportContext& r = p.Report;
   p.con.Background(7);
   const bool summary = r.reportType != ReportContext::CountSheet;
@@ -40,16 +40,16 @@ void ListStoreByGroup(Program& p) {
   };
   for (int i = next(1); i <= n;) {
     const std::string code = p.StockIndex[i].categoryCode;
-    r.groupName = CategoryName(p, code);
+    r.groupName = files.CategoryName(code);
     bool headed = false;
     for (; i <= n && p.StockIndex[i].categoryCode == code; i = next(i + 1)) {
       const int16_t m = p.StockIndex[i].masterRecord;
-      StoreStockRecord s = ReadStoreLine(p, m, r.storeLine);
+      StoreStockRecord s = files.StoreLine(m, r.storeLine);
       if (!Carried(s)) continue;
       if (!headed) GroupHeading(p);
       headed = true;
       const long total = BookTotal(s);
-      auto master = p.files.stockMaster.Read<StockMasterRecord>(m);
+      auto master = files.Master(m);
       if (summary) {
         SummaryItemStep(p, master, s, total);
       } else {

@@ -2,6 +2,7 @@
 // order, group by group, the items the store carries.
 #pragma once
 
+#include "eom/report_framework.h"
 #include "st/program.h"
 
 // Lists store line p.Report.storeLine for p.Report.reportType and output: a "GROUP: "
@@ -9,4 +10,4 @@
 // listed item, the count-sheet line or the summary item step for each carried item, and
 // the summary group end after each group. Expects the index in category order and the
 // line counter as the caller left it.
-void ListStoreByGroup(Program& p);
+void ListStoreByGroup(Program& p, const ItemFiles& files);

@@ -154,16 +154,17 @@ void TotalsBlock(Program& p, const InvoiceTerms& terms, const InvoiceTotals& tot
   out.Tab(35).Text("Page ").Number(static_cast<long>(totals.pageNumber)).LineEnd();
 }
 
-void PrintInvoiceBody(Program& p, int line, const InvoiceTerms& terms, InvoiceTotals& totals) {
+void PrintInvoiceBody(Program& p, const ItemFiles& files, int line, const InvoiceTerms& terms,
+                      InvoiceTotals& totals) {
   Console& con = p.con;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const int16_t m = p.StockIndex[i].masterRecord;
     p.CurrentMasterRecord = m;
     if (m <= 0) continue;
     // Lines above 15 have no store records: such a store's invoice lists no items.
-    const StoreStockRecord s = ReadStoreLine(p, m, line);
+    const StoreStockRecord s = files.StoreLine(m, line);
     if (!Carried(s) || s.soldThisMonth == 0) continue;
-    ItemLine(p, p.files.stockMaster.Read<StockMasterRecord>(m), s, totals);
+    ItemLine(p, files.Master(m), s, totals);
     if (totals.lineCount < LinesPerPage) continue;
     PageFooter(p, totals);
     p.printer.FormFeed();
@@ -223,6 +224,7 @@ void PrintStoreInvoices(Program& p) {
   OrderIndexByCategory(p);
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
+  const ItemFiles files(p);
   // Only the notes go on from one store's invoice to the next.
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
@@ -239,7 +241,7 @@ void PrintStoreInvoices(Program& p) {
     con.Color(15, 1);
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.Refresh();
-    PrintInvoiceBody(p, line, terms, totals);
+    PrintInvoiceBody(p, files, line, terms, totals);
     p.printer.FormFeed();
     CostInformation(p, totals);
     OfferEnvelope(p, line);

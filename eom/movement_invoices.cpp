@@ -40,7 +40,7 @@ void NoRecords(Program& p, int line, const std::string& fileName) {
   con.Cls();
 }
 
-void ListOnPrinter(Program& p, int line, const DataFile& file) {
+void ListOnPrinter(Program& p, int line, DataFile& file) {
   Console& con = p.con;
   Printer& out = p.printer;
   con.Cls();
@@ -49,18 +49,20 @@ void ListOnPrinter(Program& p, int line, const DataFile& file) {
   out.Tab(30).Text("Movement Invoices For ").Text(StoreName(p, line)).LineEnd();
   out.LineEnd();
   ColumnHeadings(out, "QUANTITY      DATE", 58);
+  const RecordView records(file);
   const long n = file.Count();
-  for (long i = 1; i <= n; ++i) MovementLine(out, file.Read<MovementRecord>(i));
+  for (long i = 1; i <= n; ++i) MovementLine(out, records.Read<MovementRecord>(i));
   out.FormFeed();
 }
 
-void ListOnScreen(Program& p, const DataFile& file) {
+void ListOnScreen(Program& p, DataFile& file) {
   Console& con = p.con;
   ColumnHeadings(con, "QUANTITY       DATE", 58);
   int counter = 0;
+  const RecordView records(file);
   const long n = file.Count();
   for (long i = 1; i <= n; ++i) {
-    MovementLine(con, file.Read<MovementRecord>(i));
+    MovementLine(con, records.Read<MovementRecord>(i));
     if (++counter < LinesPerScreen) continue;
     con.At(24, 5).Text("Press ANY KEY TO CONTINUE               <SPACE BAR> TO QUIT  ");
     if (con.WaitKey() == " ") {

@@ -1,19 +1,14 @@
 #include "eom/report_framework.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "core/numfmt.h"
+#include "st/data_files.h"
 #include "st/stock_index.h"
 
 namespace {
-
-bool CategoryLess(const StockIndexEntry& a, const StockIndexEntry& b) {
-  return StockNumberLess(a.categoryCode, b.categoryCode);
-}
-bool StockNumberOrder(const StockIndexEntry& a, const StockIndexEntry& b) {
-  return StockNumberLess(a.stockNumber, b.stockNumber);
-}
 
 constexpr int SelectionRow = 17;
 constexpr int SelectionColumn = 10;
@@ -185,12 +180,12 @@ void OrderIndexByCategory(Program& p) {
   con.Refresh();
   std::vector<StockIndexEntry>& ix = p.StockIndex;
   const int n = p.StockIndexCount;
-  GapSortIndex(ix, 1, n, CategoryLess);
+  GapSortIndex(ix, 1, n, IndexSortField::CategoryCode);
   // Then each run of one code by stock number.
   for (int first = 1; first <= n;) {
     int end = first;
     while (end + 1 <= n && ix[end + 1].categoryCode == ix[first].categoryCode) ++end;
-    GapSortIndex(ix, first, end, StockNumberOrder);
+    GapSortIndex(ix, first, end, IndexSortField::StockNumber);
     first = end + 1;
   }
   IndexReplaced(p);
@@ -208,7 +203,9 @@ void RestoreIndexOrder(Program& p) {
   con.Color(15, 1);
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
-  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = p.files.stockIndex.Read<StockIndexEntry>(i);
+  std::vector<StockIndexEntry> stored = ReadTable<StockIndexEntry>(
+      p.files.stockIndex, p.StockIndexCount, static_cast<size_t>(p.StockIndexCount) + 1);
+  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = std::move(stored[static_cast<size_t>(i)]);
   IndexReplaced(p);
   p.CategoryOrderFlag = false;
 }
@@ -218,9 +215,21 @@ PrintTarget& ReportTarget(Program& p) {
   return p.printer;
 }
 
-StoreStockRecord ReadStoreLine(Program& p, int16_t m, int line) {
+ItemFiles::ItemFiles(Program& p)
+    : masters(p.files.stockMaster),
+      storeLines(p.files.storeStock),
+      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
+                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
+
+std::string ItemFiles::CategoryName(const std::string& code) const {
+  for (size_t k = 1; k < categories.size(); ++k)
+    if (categories[k].code == code) return Shown(categories[k].description, 25);
+  return "?????";
+}
+
+StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
-  return p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+  return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
 }
 
 long long ItemMargin(float retailPrice, double costPrice) {

@@ -13,7 +13,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/record_view.h"
 #include "st/program.h"
 
 // The store list holds positions 1 to 31 of SelectedStoreLines.
@@ -66,10 +68,22 @@ void ClearRefusal(Program& p, int row, int background = 1);
 // The printer or the console, as p.Report.output says.
 PrintTarget& ReportTarget(Program& p);
 
-// The StoreStockRecord of store line `line` for master record `m`. Only lines 1 to 15
-// have records; for another line the item counts as not carried (a blank record, retail
-// price 0), so nothing is listed, merged or valued for it.
-StoreStockRecord ReadStoreLine(Program& p, int16_t m, int line);
+// The stock master, the store file and the category codes of a procedure that walks the
+// index, each read whole in one call when it starts walking. What it writes to the store
+// file goes through storeLines, so that later reads see it.
+struct ItemFiles {
+  explicit ItemFiles(Program& p);
+  StockMasterRecord Master(int16_t m) const { return masters.Read<StockMasterRecord>(m); }
+  // The StoreStockRecord of store line `line` for master record `m`. Only lines 1 to 15
+  // have records; for another line the item counts as not carried (a blank record,
+  // retail price 0), so nothing is listed, merged or valued for it.
+  StoreStockRecord StoreLine(int16_t m, int line) const;
+  // The description of category `code`, or "?????" when no record has it.
+  std::string CategoryName(const std::string& code) const;
+  RecordView masters;
+  RecordView storeLines;
+  std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
+};
 // The same test as the walks make: the item is carried in the store.
 inline bool Carried(const StoreStockRecord& s) { return s.retailPrice > 0; }
 

@@ -1,5 +1,4 @@
 #include "eom/report_pages.h"
-
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 
@@ -11,14 +10,6 @@ constexpr int ScreenPageLimit = 21;
 constexpr int PrinterPageLimit = 62;
 
 }  // namespace
-
-std::string CategoryName(Program& p, const std::string& code) {
-  for (int k = 1; k <= p.CategoryCount; ++k) {
-    auto r = p.files.categoryCodes.Read<CategoryCodeRecord>(k);
-    if (r.code == code) return Shown(r.description, 25);
-  }
-  return "?????";
-}
 
 void PageCheck(Program& p) {
   ReportContext& r = p.Report;

@@ -25,6 +25,3 @@ void SummaryColumnHeadings(Program& p);
 // One item of a summary: its figures, retail price and cost; then counter + 1 and
 // PageCheck. `total` is beginning + in - out.
 void SummaryItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& store, long total);
-
-// The description of category `code` in CATCD.DT2, or "?????" when no record has it.
-std::string CategoryName(Program& p, const std::string& code);

@@ -19,6 +19,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
   r.output = ChooseOutput(p);
+  const ItemFiles files(p);
   for (int k = 1; k <= selection.count; ++k) {
     r.storeLine = p.SelectedStoreLines[k];
     r.lineCounter = 0;
@@ -35,7 +36,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
       if (!endOfMonth) con.At(15, 5).Text("Searching For Records");
       SummaryReportHeading(p);
     }
-    ListStoreByGroup(p);
+    ListStoreByGroup(p, files);
     if (r.output == ReportOutput::Screen) con.WaitAnyKey();
     StoreSummary(p);
   }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/file_copy.h"
+#include "core/record_view.h"
 #include "eom/report_framework.h"
 #include "movement/movement_posting.h"
 #include "st/file_check.h"
@@ -91,6 +92,7 @@ void ZeroOutStore(Program& p, int line, const std::string& backupFolder) {
     // A master record named twice in a damaged index is still zeroed once: a second
     // time would make its cleared count the beginning inventory.
     std::vector<bool> done(static_cast<size_t>(p.StockIndexCount) + 1);
+    RecordView storeLines(p.files.storeStock);
     for (int i = 1; i <= p.StockIndexCount; ++i) {
       const int16_t m = p.StockIndex[i].masterRecord;
       if (m <= 0) continue;
@@ -98,8 +100,8 @@ void ZeroOutStore(Program& p, int line, const std::string& backupFolder) {
       if (done[m]) continue;
       done[m] = true;
       const long n = StoreRecordNumber(m, line);
-      auto record = p.files.storeStock.Read<StoreStockRecord>(n);
-      if (ZeroStoreStock(record)) p.files.storeStock.Write(n, record);
+      auto record = storeLines.Read<StoreStockRecord>(n);
+      if (ZeroStoreStock(record)) storeLines.Write(n, record);
     }
   }
 

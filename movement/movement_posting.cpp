@@ -59,8 +59,11 @@ bool HasMovementFile(const StoreInfoRecord& store) {
 bool RoomInStoreFiles(Program& p) {
   std::map<std::string, long> adding;
   DataFile& log = p.files.movementLog;
-  for (int i = 1, n = log.Count(); i <= n; ++i) {
-    auto r = log.Read<MovementRecord>(i);
+  const int n = log.Count();
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)) * MovementRecord::Length);
+  log.ReadBytes(1, n, bytes.data());
+  for (int i = 1; i <= n; ++i) {
+    auto r = MovementRecord::decode(bytes.data() + static_cast<size_t>(i - 1) * MovementRecord::Length);
     for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
       int k = FindStoreLine(p, *location);
       if (k && HasMovementFile(p.StoreTable[k]))

@@ -20,4 +20,8 @@ Program::Program(Console& console, Printer& printer_, Platform& platform_, std::
       platform(platform_),
       dataDir(std::move(dir)),
       journal(storage, dataDir),
-      files(journal) {}
+      files(journal) {
+  con.SetBeforeKeyWait([&out = printer_] { out.Flush(); });
+}
+
+Program::~Program() { con.SetBeforeKeyWait(nullptr); }

@@ -117,6 +117,7 @@ struct Program {
   // Tests pass a FaultStorage to fail or cut short any file call.
   Program(Console& console, Printer& printer, Platform& platform, std::string dataDir,
           Storage& storage = PosixStorage());
+  ~Program();
 
   Console& con;
   Printer& printer;

@@ -15,7 +15,10 @@ bool StockNumberLess(std::string_view a, std::string_view b) {
   return c != 0 ? c < 0 : a.size() < b.size();
 }
 
-void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less) {
+namespace {
+
+template <class T, class Less>
+void GapSort(std::vector<T>& v, int first, int last, Less less) {
   if (last - first < 1) return;
   for (int gap = (last - first + 1) / 2; gap > 0; gap /= 2) {
     int limit = last - gap;
@@ -23,14 +26,66 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEn
     do {
       swapped = 0;
       for (int row = first; row <= limit; ++row) {
-        if (less(ix[row + gap], ix[row])) {
-          std::swap(ix[row], ix[row + gap]);
+        if (less(v[row + gap], v[row])) {
+          std::swap(v[row], v[row + gap]);
           swapped = row;
         }
       }
       limit = swapped - gap;
     } while (swapped != 0);
   }
+}
+
+// A field's bytes as two big-endian numbers (zero after the field's end), and the entry
+// they came from: comparing the numbers compares the bytes unsigned, as memcmp does.
+struct SortKey {
+  uint64_t high, low;
+  int16_t entry;
+};
+
+SortKey KeyOf(const std::string& field, int16_t entry) {
+  uint8_t bytes[16] = {};
+  std::memcpy(bytes, field.data(), std::min<size_t>(field.size(), 16));
+  uint64_t high = 0, low = 0;
+  for (int i = 0; i < 8; ++i) {
+    high = high << 8 | bytes[i];
+    low = low << 8 | bytes[8 + i];
+  }
+  return {high, low, entry};
+}
+
+}  // namespace
+
+void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less) {
+  GapSort(ix, first, last, less);
+}
+
+void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSortField field) {
+  if (last - first < 1) return;
+  const bool byNumber = field == IndexSortField::StockNumber;
+  const size_t width = byNumber ? 14 : 2;
+  auto text = [byNumber](const StockIndexEntry& e) -> const std::string& {
+    return byNumber ? e.stockNumber : e.categoryCode;
+  };
+  // Fields of another width compare by their length too: those take the plain sort.
+  for (int i = first; i <= last; ++i) {
+    if (text(ix[i]).size() == width) continue;
+    return GapSortIndex(
+        ix, first, last,
+        byNumber ? [](const StockIndexEntry& a,
+                      const StockIndexEntry& b) { return StockNumberLess(a.stockNumber, b.stockNumber); }
+                 : [](const StockIndexEntry& a, const StockIndexEntry& b) {
+                     return StockNumberLess(a.categoryCode, b.categoryCode);
+                   });
+  }
+  std::vector<SortKey> keys(static_cast<size_t>(last + 1));
+  for (int i = first; i <= last; ++i) keys[i] = KeyOf(text(ix[i]), static_cast<int16_t>(i - first));
+  // The widths are equal, so the bytes alone decide, as in StockNumberLess.
+  GapSort(keys, first, last, [](const SortKey& a, const SortKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+  std::vector<StockIndexEntry> moved(ix.begin() + first, ix.begin() + last + 1);
+  for (int i = first; i <= last; ++i) ix[i] = std::move(moved[static_cast<size_t>(keys[i].entry)]);
 }
 
 namespace {
@@ -195,9 +250,7 @@ void ResortStockIndex(Program& p) {
   ix = ReadTable<StockIndexEntry>(file, n, static_cast<size_t>(n) + 1);
 
   // The file's order is this algorithm's.
-  GapSortIndex(ix, 1, n, [](const StockIndexEntry& a, const StockIndexEntry& b) {
-    return StockNumberLess(a.stockNumber, b.stockNumber);
-  });
+  GapSortIndex(ix, 1, n, IndexSortField::StockNumber);
 
   // Blank entries (master record 0) do not go back to the file. They leave memory too,
   // so that entry i stays record i and an entry written in place lands on its own record.
@@ -208,7 +261,6 @@ void ResortStockIndex(Program& p) {
   IndexReplaced(p);
   p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
   CountFreeSlots(p);
-  for (int i = 1; i <= p.StockIndexCount; ++i) file.Write(i, ix[i]);
   // A shorter index must not leave its old last records behind as duplicates. Nor may
   // it end before a master record its entries name: opening the files takes the next
   // new item's master record from the file's length, and would hand that one out again.
@@ -216,7 +268,13 @@ void ResortStockIndex(Program& p) {
   int16_t highest = 0;
   for (int i = 1; i <= p.StockIndexCount; ++i) highest = std::max(highest, ix[i].masterRecord);
   int length = std::max<int>(p.StockIndexCount, std::min<int>(n, highest));
-  for (int i = p.StockIndexCount + 1; i <= length; ++i) file.Write(i, StockIndexEntry{});
+  // The whole index in one write: one run of the transaction.
+  std::vector<uint8_t> bytes(static_cast<size_t>(length) * StockIndexEntry::Length);
+  const StockIndexEntry blank;
+  for (int i = 1; i <= length; ++i)
+    (i <= p.StockIndexCount ? ix[i] : blank)
+        .encode(bytes.data() + static_cast<size_t>(i - 1) * StockIndexEntry::Length);
+  file.WriteBytes(1, length, bytes.data());
   if (length < n) file.Truncate(length);
   resort.Commit();
 }

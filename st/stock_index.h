@@ -25,6 +25,11 @@ bool StockNumberLess(std::string_view a, std::string_view b);
 // equal keys, and so the order users know, is this algorithm's.
 using IndexEntryLess = bool (*)(const StockIndexEntry&, const StockIndexEntry&);
 void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less);
+// The same sort by one field (StockNumberLess on it), run on compact copies of that
+// field: the same comparisons and exchanges, so exactly the same order, without moving
+// the entries' strings at every exchange.
+enum class IndexSortField { StockNumber, CategoryCode };
+void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSortField field);
 
 // Looks up StockKey; sets StockNotFound, and on success IndexPosition and
 // CurrentMasterRecord. Finds every number the index holds, also between a change and the

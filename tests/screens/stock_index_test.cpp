@@ -100,6 +100,36 @@ TEST_F(StockIndexTest, ResortGivesTheExchangeSortsOrderAndCountsFreeSlots) {
   EXPECT_EQ(Row(15), FieldText("         SORT ROUTINE IN-PROGRESS", 80));
 }
 
+// The sort by a field on compact keys makes exactly the exchanges of the sort on entries:
+// equal keys (many of them, told apart by master record) end where the entry sort puts
+// them, bytes above 127 included.
+TEST_F(StockIndexTest, SortingByAFieldGivesTheEntrySortsOrder) {
+  std::mt19937 random(13);
+  std::vector<StockIndexEntry> ix(1);
+  for (int i = 1; i <= 1500; ++i) {
+    StockIndexEntry e;
+    e.stockNumber = FieldText(std::string(1, "AB\xE9z0"[random() % 5]) + std::to_string(random() % 40), 14);
+    e.categoryCode = FieldText(std::string(1, "Q\x81 A"[random() % 4]), 2);
+    e.masterRecord = static_cast<int16_t>(i);
+    ix.push_back(e);
+  }
+  for (IndexSortField field : {IndexSortField::StockNumber, IndexSortField::CategoryCode}) {
+    for (auto [first, last] : {std::pair{1, 1500}, {200, 731}, {5, 6}}) {
+      std::vector<StockIndexEntry> byEntries = ix, byField = ix;
+      GapSortIndex(
+          byEntries, first, last,
+          field == IndexSortField::StockNumber
+              ? [](const StockIndexEntry& a,
+                   const StockIndexEntry& b) { return StockNumberLess(a.stockNumber, b.stockNumber); }
+              : [](const StockIndexEntry& a, const StockIndexEntry& b) {
+                  return StockNumberLess(a.categoryCode, b.categoryCode);
+                });
+      GapSortIndex(byField, first, last, field);
+      EXPECT_EQ(byField, byEntries) << first << " to " << last;
+    }
+  }
+}
+
 TEST_F(StockIndexTest, ResortDropsBlankEntriesAndMovesTheRestUp) {
   WriteIndex({"B1", "A1"});
   fixture.Put("st-1.DT1", 3, StockIndexEntry{});  // master record 0

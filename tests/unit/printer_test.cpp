@@ -44,3 +44,45 @@ TEST(Printer, AFailureToWriteIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job's lines are kept: the file holds nothing of them until the user is asked
+// something or the job ends, and in the end exactly what was printed.
+TEST(Printer, AJobAppendsBeforeEveryKeyWaitAndAtItsEnd) {
+  TempDir dir;
+  FakeTerminal terminal;
+  terminal.Type("{ENTER}");
+  Console con(terminal);
+  Printer prn(dir.File("PRINTER.TXT"));
+  con.SetBeforeKeyWait([&] { prn.Flush(); });
+  {
+    PrintJob job(prn, "report");
+    prn.Text("line 1").LineEnd().Text("line 2").LineEnd();
+    prn.FormFeed();
+    EXPECT_EQ(Stream(dir), "") << "kept";
+    prn.Text("line 3").LineEnd().Text("half");
+    con.WaitKey();
+    EXPECT_EQ(Stream(dir), "line 1\r\nline 2\r\n\fline 3\r\nhalf") << "written before the key wait";
+    prn.Text(" line").LineEnd();
+  }
+  EXPECT_EQ(Stream(dir), "line 1\r\nline 2\r\n\fline 3\r\nhalf line\r\n") << "and at the end of the job";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Printer, AJobsLongRunGoesOutInChunksWithoutAKeyWait) {
+  TempDir dir;
+  Printer prn(dir.File("PRINTER.TXT"));
+  PrintJob job(prn, "report");
+  const std::string line(78, 'x');
+  for (int i = 0; i < 1000; ++i) prn.Text(line).LineEnd();
+  size_t written = Stream(dir).size();
+  EXPECT_GT(written, 0u) << "not all of it kept";
+  EXPECT_LT(written, 1000u * 80) << "nor written line by line";
+  EXPECT_EQ(written % 80, 0u) << "whole lines";
+}
+
+}  // namespace
