@@ -33,12 +33,9 @@
 //     t.Commit();                 // only now may the screen say it is done
 //   }
 //
-// A count merge is one transaction around the whole loop (one journal, one sync per
-// file), not one per counted item:
-//
-//   Transaction merge(p.journal, "store count merge");
-//   for (each counted item) p.files.storeStock.Write(n, merged);
-//   merge.Commit();
+// A write made while the user waits between records, like each count of the count
+// merge, opens no transaction: it is one of its own, and every count typed is on disk
+// before the next is asked.
 //
 // Files other than the seven of Program take the journal too, so that their writes and
 // deletions are part of the transaction:
