@@ -44,12 +44,23 @@ PrintTarget& PrintTarget::Text(std::string_view text) {
   return *this;
 }
 
-PrintTarget& PrintTarget::Number(long value) { return Text(FreeFormat(value)).Text(" "); }
+PrintTarget& PrintTarget::Number(long value) {
+  char buf[NumberRoom + 1];
+  size_t n = FreeFormatInto(buf, value);
+  buf[n] = ' ';
+  return Text(std::string_view(buf, n + 1));
+}
 
-PrintTarget& PrintTarget::Number(float value) { return Text(FreeFormat(value)).Text(" "); }
+PrintTarget& PrintTarget::Number(float value) {
+  char buf[NumberRoom + 1];
+  size_t n = FreeFormatInto(buf, value);
+  buf[n] = ' ';
+  return Text(std::string_view(buf, n + 1));
+}
 
 PrintTarget& PrintTarget::Using(std::string_view tmpl, double value) {
-  return Text(FormatWithTemplate(tmpl, value));
+  char buf[NumberRoom];
+  return Text(std::string_view(buf, FormatWithTemplateInto(buf, tmpl, value)));
 }
 
 PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view text) {
@@ -66,8 +77,9 @@ PrintTarget& PrintTarget::Tab(int column) {
 }
 
 PrintTarget& PrintTarget::Spaces(int n) {
-  static const std::string blanks(80, ' ');
-  for (; n > 0; n -= 80) Text(std::string_view(blanks).substr(0, static_cast<size_t>(std::min(n, 80))));
+  static constexpr char blanks[81] =
+      "                                                                                ";
+  for (; n > 0; n -= 80) Text(std::string_view(blanks, static_cast<size_t>(std::min(n, 80))));
   return *this;
 }
 
