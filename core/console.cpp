@@ -44,6 +44,14 @@ PrintTarget& PrintTarget::Text(std::string_view text) {
   return *this;
 }
 
+PrintTarget& PrintTarget::Field(std::string_view field, size_t width) {
+  field = field.substr(0, width);
+  if (field.find('\0') == std::string_view::npos) return Text(field);
+  std::string shown(field);
+  std::replace(shown.begin(), shown.end(), '\0', ' ');
+  return Text(shown);
+}
+
 PrintTarget& PrintTarget::Number(long value) {
   char buf[NumberRoom + 1];
   size_t n = FreeFormatInto(buf, value);

@@ -20,6 +20,8 @@ class PrintTarget {
   virtual ~PrintTarget() = default;
 
   PrintTarget& Text(std::string_view text);
+  // A record's text field: its first `width` characters, NULs shown as spaces.
+  PrintTarget& Field(std::string_view field, size_t width);
   // Free-format numbers followed by one space, as a number print item is.
   PrintTarget& Number(long value);
   PrintTarget& Number(float value);

@@ -85,8 +85,8 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
   con.Background(8);
   con.At(10, 10).Spaces(17);
   con.Color(15, 1);
-  con.At(13, 1).Text("Stock Number  ").Text(Shown(master.stockNumber, 14));
-  con.Text("      Descrip.  ").Text(Shown(master.description, 35));
+  con.At(13, 1).Text("Stock Number  ").Field(master.stockNumber, 14);
+  con.Text("      Descrip.  ").Field(master.description, 35);
   // The figures of the item before stand at the same columns; a shorter figure must not
   // leave a digit of them beside it.
   con.At(18, 1).Spaces(80);

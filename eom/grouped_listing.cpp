@@ -9,7 +9,7 @@ namespace {
 
 void CountSheetItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
   Printer& out = p.printer;
-  out.Text(Shown(master.stockNumber, 9)).Tab(11).Text(Shown(master.description, 20));
+  out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 20);
   out.Tab(33).Number(long{s.beginInventory}).Tab(39).Number(long{s.quantityIn});
   out.Tab(44).Number(long{s.quantityOut}).Tab(49).Number(total);
   out.Tab(55).Number(long{s.soldThisMonth}).Tab(60).Text("_____");

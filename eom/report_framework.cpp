@@ -252,8 +252,8 @@ void AddressEnvelope(Program& p, int line) {
   con.At(20, 10).PromptInput("PUT PRINTER ON LINE, READY FOR FIRST LINE OF ADDRESS, <ENTER>");
   con.Cls();
   const StoreInfoRecord& store = StoreInfo(p, line);
-  p.printer.Tab(35).Text(Shown(store.name, 25)).LineEnd();
+  p.printer.Tab(35).Field(store.name, 25).LineEnd();
   for (const std::string* address : {&store.address1, &store.address2, &store.address3, &store.address4})
-    p.printer.Tab(35).Text(Shown(*address, 20)).LineEnd();
+    p.printer.Tab(35).Field(*address, 20).LineEnd();
   p.printer.FormFeed();
 }
