@@ -25,6 +25,13 @@ void PrintTarget::Put(uint8_t ch) {
 
 // As Put character by character, a line's worth at a time: a report prints megabytes.
 PrintTarget& PrintTarget::Text(std::string_view text) {
+  // Most items fit on the line and leave room after them: one run, no wrap to watch.
+  if (!pendingWrap_ && text.size() < static_cast<size_t>(81 - column_)) {
+    const int start = column_;
+    PutRun(text);
+    column_ = start + static_cast<int>(text.size());
+    return *this;
+  }
   while (!text.empty()) {
     if (pendingWrap_) {
       Put(static_cast<uint8_t>(text.front()));
@@ -84,10 +91,21 @@ PrintTarget& PrintTarget::Tab(int column) {
   return *this;
 }
 
+namespace {
+constexpr std::string_view Blanks =
+    "                                                                                ";
+}  // namespace
+
+void PrintTarget::PutBlanks(int n) { PutRun(Blanks.substr(0, static_cast<size_t>(n))); }
+
 PrintTarget& PrintTarget::Spaces(int n) {
-  static constexpr char blanks[81] =
-      "                                                                                ";
-  for (; n > 0; n -= 80) Text(std::string_view(blanks, static_cast<size_t>(std::min(n, 80))));
+  if (n > 0 && !pendingWrap_ && n < 81 - column_) {
+    const int start = column_;
+    PutBlanks(n);
+    column_ = start + n;
+    return *this;
+  }
+  for (; n > 0; n -= 80) Text(Blanks.substr(0, static_cast<size_t>(std::min(n, 80))));
   return *this;
 }
 

@@ -48,6 +48,8 @@ class PrintTarget {
       ++column_;
     }
   }
+  // n spaces that fit on the line, as PutRun would put them.
+  virtual void PutBlanks(int n);
   // Column 1 of the next line.
   virtual void NewLine() = 0;
 
