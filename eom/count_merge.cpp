@@ -142,7 +142,7 @@ void MergeStoreCounts(Program& p) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
     StoreStockRecord s = files.StoreLine(entry.masterRecord, line);
-    auto master = files.Master(entry.masterRecord);
+    const StockMasterRecord& master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
     const long total = BookTotal(s);
     s.totalInventory = static_cast<int16_t>(total);

@@ -49,7 +49,7 @@ void ListStoreByGroup(Program& p, const ItemFiles& files) {
       if (!headed) GroupHeading(p);
       headed = true;
       const long total = BookTotal(s);
-      auto master = files.Master(m);
+      const StockMasterRecord& master = files.Master(m);
       if (summary) {
         SummaryItemStep(p, master, s, total);
       } else {

@@ -221,6 +221,18 @@ ItemFiles::ItemFiles(Program& p)
       categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
                                                static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
 
+const StockMasterRecord& ItemFiles::Master(int16_t m) const {
+  // Sized once, so that a record handed out stays where it is.
+  if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
+  const auto at = static_cast<size_t>(m);
+  if (m < 1 || at >= decoded_.size()) {
+    outside_ = masters.Read<StockMasterRecord>(m);
+    return outside_;
+  }
+  if (!decoded_[at]) decoded_[at] = masters.Read<StockMasterRecord>(m);
+  return *decoded_[at];
+}
+
 std::string ItemFiles::CategoryName(const std::string& code) const {
   for (size_t k = 1; k < categories.size(); ++k)
     if (categories[k].code == code) return Shown(categories[k].description, 25);
