@@ -25,6 +25,13 @@ void PrintTarget::Put(uint8_t ch) {
 
 // As Put character by character, a line's worth at a time: a report prints megabytes.
 PrintTarget& PrintTarget::Text(std::string_view text) {
+  // Most items fit on the line and leave room after them: one run, no wrap to watch.
+  if (!pendingWrap_ && text.size() < static_cast<size_t>(81 - column_)) {
+    const int start = column_;
+    PutRun(text);
+    column_ = start + static_cast<int>(text.size());
+    return *this;
+  }
   while (!text.empty()) {
     if (pendingWrap_) {
       Put(static_cast<uint8_t>(text.front()));
@@ -44,12 +51,31 @@ PrintTarget& PrintTarget::Text(std::string_view text) {
   return *this;
 }
 
-PrintTarget& PrintTarget::Number(long value) { return Text(FreeFormat(value)).Text(" "); }
+PrintTarget& PrintTarget::Field(std::string_view field, size_t width) {
+  field = field.substr(0, width);
+  if (field.find('\0') == std::string_view::npos) return Text(field);
+  std::string shown(field);
+  std::replace(shown.begin(), shown.end(), '\0', ' ');
+  return Text(shown);
+}
 
-PrintTarget& PrintTarget::Number(float value) { return Text(FreeFormat(value)).Text(" "); }
+PrintTarget& PrintTarget::Number(long value) {
+  char buf[NumberRoom + 1];
+  size_t n = FreeFormatInto(buf, value);
+  buf[n] = ' ';
+  return Text(std::string_view(buf, n + 1));
+}
+
+PrintTarget& PrintTarget::Number(float value) {
+  char buf[NumberRoom + 1];
+  size_t n = FreeFormatInto(buf, value);
+  buf[n] = ' ';
+  return Text(std::string_view(buf, n + 1));
+}
 
 PrintTarget& PrintTarget::Using(std::string_view tmpl, double value) {
-  return Text(FormatWithTemplate(tmpl, value));
+  char buf[NumberRoom];
+  return Text(std::string_view(buf, FormatWithTemplateInto(buf, tmpl, value)));
 }
 
 PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view text) {
@@ -65,9 +91,21 @@ PrintTarget& PrintTarget::Tab(int column) {
   return *this;
 }
 
+namespace {
+constexpr std::string_view Blanks =
+    "                                                                                ";
+}  // namespace
+
+void PrintTarget::PutBlanks(int n) { PutRun(Blanks.substr(0, static_cast<size_t>(n))); }
+
 PrintTarget& PrintTarget::Spaces(int n) {
-  static const std::string blanks(80, ' ');
-  for (; n > 0; n -= 80) Text(std::string_view(blanks).substr(0, static_cast<size_t>(std::min(n, 80))));
+  if (n > 0 && !pendingWrap_ && n < 81 - column_) {
+    const int start = column_;
+    PutBlanks(n);
+    column_ = start + n;
+    return *this;
+  }
+  for (; n > 0; n -= 80) Text(Blanks.substr(0, static_cast<size_t>(std::min(n, 80))));
   return *this;
 }
 

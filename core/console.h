@@ -20,6 +20,8 @@ class PrintTarget {
   virtual ~PrintTarget() = default;
 
   PrintTarget& Text(std::string_view text);
+  // A record's text field: its first `width` characters, NULs shown as spaces.
+  PrintTarget& Field(std::string_view field, size_t width);
   // Free-format numbers followed by one space, as a number print item is.
   PrintTarget& Number(long value);
   PrintTarget& Number(float value);
@@ -46,6 +48,8 @@ class PrintTarget {
       ++column_;
     }
   }
+  // n spaces that fit on the line, as PutRun would put them.
+  virtual void PutBlanks(int n);
   // Column 1 of the next line.
   virtual void NewLine() = 0;
 

@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
-
-std::string FreeFormat(long value) {
-  std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
-  return (value < 0 ? "-" : " ") + digits;
-}
 
 namespace {
 
@@ -17,97 +14,158 @@ namespace {
 // the narrowest field, so that it neither looks like a figure nor runs into the next.
 constexpr std::string_view NotANumber = "BAD";
 
+// The decimal digits of n, written to end at `end`; returns where they start.
+char* DigitsBefore(char* end, unsigned long long n) {
+  do {
+    *--end = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return end;
+}
+
+char* Put(char* at, std::string_view s) {
+  std::memcpy(at, s.data(), s.size());
+  return at + s.size();
+}
+
 }  // namespace
 
-std::string FreeFormat(float value) {
-  if (!std::isfinite(value)) return " " + std::string(NotANumber);
-  if (value == 0) return " 0";
-  std::string sign = value < 0 ? "-" : " ";
+size_t FreeFormatInto(char* out, long value) {
+  char buf[24];
+  char* end = buf + sizeof buf;
+  const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  char* at = DigitsBefore(end, mag);
+  out[0] = value < 0 ? '-' : ' ';
+  return static_cast<size_t>(Put(out + 1, std::string_view(at, static_cast<size_t>(end - at))) - out);
+}
+
+size_t FreeFormatInto(char* out, float value) {
+  if (!std::isfinite(value)) {
+    out[0] = ' ';
+    return static_cast<size_t>(Put(out + 1, NotANumber) - out);
+  }
+  if (value == 0) return static_cast<size_t>(Put(out, " 0") - out);
   double mag = std::fabs(static_cast<double>(value));
   // Seven significant digits, as a single-precision real holds.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6e", mag);
   int exponent = std::atoi(buf + 9);
-  std::string mantissa = std::string(1, buf[0]) + std::string(buf + 2, 6);  // 7 digits
-  if (mantissa.find_first_not_of('0') == std::string::npos) return " 0";
+  char mantissa[7] = {buf[0], buf[2], buf[3], buf[4], buf[5], buf[6], buf[7]};
+  int used = 7;  // the digits up to the last one that is not zero
+  while (used > 0 && mantissa[used - 1] == '0') --used;
+  if (used == 0) return static_cast<size_t>(Put(out, " 0") - out);
+  char* at = out;
+  *at++ = value < 0 ? '-' : ' ';
   if (exponent >= 7 || exponent < -7) {
     // Too large or small for plain digits: d.ddddddE+xx without trailing zeros.
-    std::string frac = mantissa.substr(1);
-    while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    char ebuf[16];
-    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return sign + mantissa.substr(0, 1) + (frac.empty() ? "" : "." + frac) + ebuf;
+    *at++ = mantissa[0];
+    if (used > 1) {
+      *at++ = '.';
+      at = Put(at, std::string_view(mantissa + 1, static_cast<size_t>(used - 1)));
+    }
+    int e = std::abs(exponent);
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
+    char ebuf[8];
+    char* eend = ebuf + sizeof ebuf;
+    char* estart = DigitsBefore(eend, static_cast<unsigned long long>(e));
+    if (e < 10) *at++ = '0';
+    at = Put(at, std::string_view(estart, static_cast<size_t>(eend - estart)));
+    return static_cast<size_t>(at - out);
   }
-  std::string intPart, fracPart;
   if (exponent >= 0) {
-    intPart = mantissa.substr(0, exponent + 1);
-    fracPart = mantissa.substr(exponent + 1);
+    at = Put(at, std::string_view(mantissa, static_cast<size_t>(exponent + 1)));
+    if (used > exponent + 1) {
+      *at++ = '.';
+      at = Put(at, std::string_view(mantissa + exponent + 1, static_cast<size_t>(used - exponent - 1)));
+    }
   } else {
-    fracPart = std::string(-exponent - 1, '0') + mantissa;
+    *at++ = '.';
+    for (int k = 0; k < -exponent - 1; ++k) *at++ = '0';
+    at = Put(at, std::string_view(mantissa, static_cast<size_t>(used)));
   }
-  while (!fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
-  return sign + intPart + (fracPart.empty() ? "" : "." + fracPart);
+  return static_cast<size_t>(at - out);
 }
 
 namespace {
 
-// Every stock screen shows some thirty numbers through templates: the powers of ten and
-// the digits of a whole number are made directly, without the general printf path.
-long double TenToThe(int n) {
-  long double p = 1.0L;
-  for (int i = 0; i < n; ++i) p *= 10.0L;  // exact in long double as far as templates go
-  return p;
-}
+// The powers of ten a template's decimals scale by, exact in long double.
+constexpr long double TensUpTo18[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
 
-// The decimal digits of a whole, non-negative number.
-std::string WholeDigits(long double whole) {
-  if (whole < 1.8e19L) {
-    auto n = static_cast<unsigned long long>(whole);
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* at = end;
-    do {
-      *--at = static_cast<char>('0' + n % 10);
-      n /= 10;
-    } while (n != 0);
-    return std::string(at, end);
-  }
-  char buf[400];  // every digit of the largest double
-  std::snprintf(buf, sizeof buf, "%.0Lf", whole);
-  return buf;
+long double TenToThe(int n) {
+  if (n < static_cast<int>(std::size(TensUpTo18))) return TensUpTo18[n];
+  long double p = TensUpTo18[18];
+  for (int i = 18; i < n; ++i) p *= 10.0L;
+  return p;
 }
 
 }  // namespace
 
-std::string FormatWithTemplate(std::string_view t, double value) {
-  std::string prefix;
+size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
+  char* at = out;
   if (!t.empty() && t[0] == '$') {
-    prefix = "$";
+    *at++ = '$';
     t.remove_prefix(1);
   }
   if (!std::isfinite(value)) {
-    std::string word(NotANumber.substr(0, t.size()));
-    return prefix + std::string(t.size() - word.size(), ' ') + word;
+    std::string_view word = NotANumber.substr(0, t.size());
+    std::memset(at, ' ', t.size() - word.size());
+    at = Put(at + (t.size() - word.size()), word);
+    return static_cast<size_t>(at - out);
   }
-  size_t point = t.find('.');
-  int intPositions = static_cast<int>(point == std::string_view::npos ? t.size() : point);
-  int decimals = point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
+  const size_t point = t.find('.');
+  const int intPositions = static_cast<int>(point == std::string_view::npos ? t.size() : point);
+  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
 
   // Scaling in long double is exact for these few decimals, so a true half is seen as
   // one and goes away from zero; everything else rounds to the nearest.
-  long double scaled = static_cast<long double>(value) * TenToThe(decimals);
-  long double rounded = std::round(scaled);
-  bool negative = rounded < 0;
-  std::string digits = WholeDigits(std::fabs(rounded));
-  if (static_cast<int>(digits.size()) <= decimals)
-    digits = std::string(decimals + 1 - digits.size(), '0') + digits;
-  std::string whole = digits.substr(0, digits.size() - decimals);
-  std::string frac = digits.substr(digits.size() - decimals);
-  if (whole == "0" && intPositions == 0) whole.clear();
-  std::string number = (negative ? "-" : "") + whole + (point == std::string_view::npos ? "" : "." + frac);
-  int needed = static_cast<int>((negative ? 1 : 0) + whole.size());
-  if (needed > intPositions) return prefix + "%" + number;
-  return prefix + std::string(intPositions - needed, ' ') + number;
+  const long double rounded = std::round(static_cast<long double>(value) * TenToThe(decimals));
+  const bool negative = rounded < 0;
+  const long double whole = std::fabs(rounded);
+  char buf[NumberRoom];
+  char* end = buf + sizeof buf;
+  char* digits;
+  if (whole < 1.8e19L) {
+    digits = DigitsBefore(end, static_cast<unsigned long long>(whole));
+  } else {
+    int n = std::snprintf(buf, sizeof buf, "%.0Lf", whole);  // every digit of the largest double
+    digits = end - n;
+    std::memmove(digits, buf, static_cast<size_t>(n));
+  }
+  while (end - digits <= decimals) *--digits = '0';
+  const size_t wholeLength = static_cast<size_t>(end - digits - decimals);
+  std::string_view wholePart(digits, wholeLength);
+  if (wholePart == "0" && intPositions == 0) wholePart = {};
+  const int needed = static_cast<int>((negative ? 1 : 0) + wholePart.size());
+  if (needed > intPositions) {
+    *at++ = '%';
+  } else {
+    std::memset(at, ' ', static_cast<size_t>(intPositions - needed));
+    at += intPositions - needed;
+  }
+  if (negative) *at++ = '-';
+  at = Put(at, wholePart);
+  if (point != std::string_view::npos) {
+    *at++ = '.';
+    at = Put(at, std::string_view(digits + wholeLength, static_cast<size_t>(decimals)));
+  }
+  return static_cast<size_t>(at - out);
+}
+
+std::string FreeFormat(long value) {
+  char buf[NumberRoom];
+  return std::string(buf, FreeFormatInto(buf, value));
+}
+
+std::string FreeFormat(float value) {
+  char buf[NumberRoom];
+  return std::string(buf, FreeFormatInto(buf, value));
+}
+
+std::string FormatWithTemplate(std::string_view t, double value) {
+  char buf[NumberRoom];
+  return std::string(buf, FormatWithTemplateInto(buf, t, value));
 }
 
 std::string FormatStringField(std::string_view t, std::string_view text) {

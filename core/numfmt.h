@@ -21,6 +21,15 @@ inline constexpr std::string_view Dollars5 = "$#####.##";
 inline constexpr std::string_view String13 = "\\           \\";
 }  // namespace tmpl
 
+// The formatters below write into a caller's buffer of this many characters, every
+// digit of the largest double included, and return how many they wrote: a report
+// formats hundreds of thousands of numbers and a heap string for each costs more than
+// the digits.
+inline constexpr size_t NumberRoom = 420;
+size_t FreeFormatInto(char* out, long value);
+size_t FreeFormatInto(char* out, float value);
+size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value);
+
 // Free format: a sign position ("-" or a space) and the digits. No trailing space: the
 // print item adds it.
 std::string FreeFormat(long value);

@@ -75,7 +75,8 @@ class Printer : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
-  void PutRun(std::string_view run) override { pending_ += run; }
+  void PutRun(std::string_view run) override { pending_.append(run); }
+  void PutBlanks(int n) override { pending_.append(static_cast<size_t>(n), ' '); }
   void NewLine() override;
 
  private:

@@ -25,6 +25,8 @@ class RecordView {
     }
     return R::decode(bytes_.data() + static_cast<size_t>(n - 1) * R::Length);
   }
+  // The records the copy holds.
+  long Count() const { return count_; }
   template <class R>
   void Write(long n, const R& r) {
     file_.Write(n, r);

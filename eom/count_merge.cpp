@@ -85,8 +85,8 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
   con.Background(8);
   con.At(10, 10).Spaces(17);
   con.Color(15, 1);
-  con.At(13, 1).Text("Stock Number  ").Text(Shown(master.stockNumber, 14));
-  con.Text("      Descrip.  ").Text(Shown(master.description, 35));
+  con.At(13, 1).Text("Stock Number  ").Field(master.stockNumber, 14);
+  con.Text("      Descrip.  ").Field(master.description, 35);
   // The figures of the item before stand at the same columns; a shorter figure must not
   // leave a digit of them beside it.
   con.At(18, 1).Spaces(80);
@@ -142,7 +142,7 @@ void MergeStoreCounts(Program& p) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
     StoreStockRecord s = files.StoreLine(entry.masterRecord, line);
-    auto master = files.Master(entry.masterRecord);
+    const StockMasterRecord& master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
     const long total = BookTotal(s);
     s.totalInventory = static_cast<int16_t>(total);

@@ -32,15 +32,10 @@ void PrintCountSheets(Program& p) {
     con.LineEnd().LineEnd();
     con.Tab(5).Text(StoreName(p, r.storeLine)).Tab(31).Text("End Of Month Inventory Report");
     con.Tab(69).Text(p.platform.Today()).LineEnd();
-    con.Tab(5).Text(Shown(s.address1, 20)).Tab(39).Text("Count Sheet").LineEnd();
-    con.Tab(5).Text(Shown(s.address2, 20)).LineEnd();
-    con.Tab(5)
-        .Text(Shown(s.address3, 20))
-        .Tab(31)
-        .Text("Sales For ")
-        .Text(StoreMonth(p, r.storeLine))
-        .LineEnd();
-    con.Tab(5).Text(Shown(s.address4, 20)).LineEnd();
+    con.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd();
+    con.Tab(5).Field(s.address2, 20).LineEnd();
+    con.Tab(5).Field(s.address3, 20).Tab(31).Text("Sales For ").Text(StoreMonth(p, r.storeLine)).LineEnd();
+    con.Tab(5).Field(s.address4, 20).LineEnd();
     con.Refresh();
 
     ListStoreByGroup(p, files);

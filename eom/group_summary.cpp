@@ -66,7 +66,7 @@ void PrintGroupSummary(Program& p) {
     if (!MatchesKey(e, key)) continue;
     StoreStockRecord s = files.StoreLine(e.masterRecord, line);
     if (!Carried(s)) continue;
-    auto master = files.Master(e.masterRecord);
+    const StockMasterRecord& master = files.Master(e.masterRecord);
     SummaryItemLine(p, master, s, BookTotal(s));
     ++t.itemCount;
     t.value += s.countedQuantity * master.costPrice;

@@ -9,7 +9,7 @@ namespace {
 
 void CountSheetItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
   Printer& out = p.printer;
-  out.Text(Shown(master.stockNumber, 9)).Tab(11).Text(Shown(master.description, 20));
+  out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 20);
   out.Tab(33).Number(long{s.beginInventory}).Tab(39).Number(long{s.quantityIn});
   out.Tab(44).Number(long{s.quantityOut}).Tab(49).Number(total);
   out.Tab(55).Number(long{s.soldThisMonth}).Tab(60).Text("_____");
@@ -49,7 +49,7 @@ void ListStoreByGroup(Program& p, const ItemFiles& files) {
       if (!headed) GroupHeading(p);
       headed = true;
       const long total = BookTotal(s);
-      auto master = files.Master(m);
+      const StockMasterRecord& master = files.Master(m);
       if (summary) {
         SummaryItemStep(p, master, s, total);
       } else {

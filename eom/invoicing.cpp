@@ -82,7 +82,7 @@ void PrintInvoiceHeading(Program& p, int line, const std::string& invoiceNumber,
   out.LineEnd();
   out.Tab(59).Text(p.platform.Today()).LineEnd();
   out.LineEnd();
-  out.Tab(10).Text(Shown(store.name, 25)).Tab(60).Text("NET 10 DAYS").LineEnd();
+  out.Tab(10).Field(store.name, 25).Tab(60).Text("NET 10 DAYS").LineEnd();
   // An address line starting with a space is blank; so is one never written (zero bytes).
   // Each printed line starts on a line of its own: the next step to column 10 finds the
   // print position beyond it.
@@ -91,7 +91,7 @@ void PrintInvoiceHeading(Program& p, int line, const std::string& invoiceNumber,
     if (address->empty() || (*address)[0] == ' ' || (*address)[0] == '\0') {
       ++blank;
     } else {
-      out.Tab(10).Text(Shown(*address, 20));
+      out.Tab(10).Field(*address, 20);
     }
   }
   for (int i = 0; i < blank + 5; ++i) out.LineEnd();
@@ -114,7 +114,7 @@ void ItemLine(Program& p, const StockMasterRecord& item, const StoreStockRecord&
   Printer& out = p.printer;
   ++totals.lineCount;
   out.Tab(5).Number(static_cast<long>(s.soldThisMonth));
-  out.Tab(14).Text(Shown(item.stockNumber, 14)).Text(Shown(item.description, 29)).Tab(62);
+  out.Tab(14).Field(item.stockNumber, 14).Field(item.description, 29).Tab(62);
   out.Using(tmpl::Money, s.retailPrice);
   const float amount = static_cast<float>(s.soldThisMonth) * s.retailPrice;
   out.Tab(73).Using(tmpl::Money, amount).LineEnd();

@@ -20,13 +20,13 @@ void ColumnHeadings(PrintTarget& out, const char* quantityAndDate, int quantityC
 }
 
 void MovementLine(PrintTarget& out, const MovementRecord& r) {
-  out.Tab(4).Text(Shown(r.fromLocation, 2));
-  out.Tab(10).Text(Shown(r.toLocation, 2));
+  out.Tab(4).Field(r.fromLocation, 2);
+  out.Tab(10).Field(r.toLocation, 2);
   out.Tab(15).Number(static_cast<long>(r.invoiceNumber));
-  out.Tab(26).Text(Shown(r.stockNumber, 14));
-  out.Tab(41).Text(Shown(r.description, 15));
+  out.Tab(26).Field(r.stockNumber, 14);
+  out.Tab(41).Field(r.description, 15);
   out.Tab(61).Number(static_cast<long>(r.quantity));
-  out.Tab(71).Text(Shown(r.invoiceDate, 8)).LineEnd();
+  out.Tab(71).Field(r.invoiceDate, 8).LineEnd();
 }
 
 void NoRecords(Program& p, int line, const std::string& fileName) {

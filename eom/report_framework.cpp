@@ -221,6 +221,18 @@ ItemFiles::ItemFiles(Program& p)
       categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
                                                static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
 
+const StockMasterRecord& ItemFiles::Master(int16_t m) const {
+  // Sized once, so that a record handed out stays where it is.
+  if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
+  const auto at = static_cast<size_t>(m);
+  if (m < 1 || at >= decoded_.size()) {
+    outside_ = masters.Read<StockMasterRecord>(m);
+    return outside_;
+  }
+  if (!decoded_[at]) decoded_[at] = masters.Read<StockMasterRecord>(m);
+  return *decoded_[at];
+}
+
 std::string ItemFiles::CategoryName(const std::string& code) const {
   for (size_t k = 1; k < categories.size(); ++k)
     if (categories[k].code == code) return Shown(categories[k].description, 25);
@@ -252,8 +264,8 @@ void AddressEnvelope(Program& p, int line) {
   con.At(20, 10).PromptInput("PUT PRINTER ON LINE, READY FOR FIRST LINE OF ADDRESS, <ENTER>");
   con.Cls();
   const StoreInfoRecord& store = StoreInfo(p, line);
-  p.printer.Tab(35).Text(Shown(store.name, 25)).LineEnd();
+  p.printer.Tab(35).Field(store.name, 25).LineEnd();
   for (const std::string* address : {&store.address1, &store.address2, &store.address3, &store.address4})
-    p.printer.Tab(35).Text(Shown(*address, 20)).LineEnd();
+    p.printer.Tab(35).Field(*address, 20).LineEnd();
   p.printer.FormFeed();
 }

@@ -11,6 +11,7 @@
 //   4. prints through ReportTarget, so that every printed character goes through Printer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,8 @@ PrintTarget& ReportTarget(Program& p);
 // file goes through storeLines, so that later reads see it.
 struct ItemFiles {
   explicit ItemFiles(Program& p);
-  StockMasterRecord Master(int16_t m) const { return masters.Read<StockMasterRecord>(m); }
+  // Each record is decoded once: a report of fifteen stores asks for it fifteen times.
+  const StockMasterRecord& Master(int16_t m) const;
   // The StoreStockRecord of store line `line` for master record `m`. Only lines 1 to 15
   // have records; for another line the item counts as not carried (a blank record,
   // retail price 0), so nothing is listed, merged or valued for it.
@@ -83,6 +85,9 @@ struct ItemFiles {
   RecordView masters;
   RecordView storeLines;
   std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
+ private:
+  mutable std::vector<std::optional<StockMasterRecord>> decoded_;
+  mutable StockMasterRecord outside_;
 };
 // The same test as the walks make: the item is carried in the store.
 inline bool Carried(const StoreStockRecord& s) { return s.retailPrice > 0; }

@@ -1,4 +1,5 @@
 #include "eom/report_pages.h"
+
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 
@@ -39,11 +40,11 @@ void CountSheetHeading(Program& p) {
   ++r.pageNumber;
   out.Tab(5).Text(StoreName(p, r.storeLine)).Tab(31).Text("End Of Month Inventory Report");
   out.Tab(69).Text(p.platform.Today()).LineEnd();
-  out.Tab(5).Text(Shown(s.address1, 20)).Tab(39).Text("Count Sheet").LineEnd();
-  out.Tab(5).Text(Shown(s.address2, 20)).LineEnd();
-  out.Tab(5).Text(Shown(s.address3, 20)).Tab(38).Text("Sales For ").Text(StoreMonth(p, r.storeLine));
+  out.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd();
+  out.Tab(5).Field(s.address2, 20).LineEnd();
+  out.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(StoreMonth(p, r.storeLine));
   out.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
-  out.Tab(5).Text(Shown(s.address4, 20)).LineEnd();
+  out.Tab(5).Field(s.address4, 20).LineEnd();
   out.LineEnd();
   out.Text(Rule).LineEnd();
   out.Text("Stock").Tab(60).Text("Store  Sold").LineEnd();
@@ -61,7 +62,7 @@ void SummaryColumnHeadings(Program& p, HeadingForm form) {
   if (form == HeadingForm::Screen) {
     con.LineEnd();
     con.Color(8, 7);
-    con.Tab(3).Text("Group ").Text(Shown(r.groupName, 20)).Text("   For ").Text(StoreName(p, r.storeLine));
+    con.Tab(3).Text("Group ").Field(r.groupName, 20).Text("   For ").Text(StoreName(p, r.storeLine));
     con.Text("Sales For ").Text(StoreMonth(p, r.storeLine));
     con.Text(Rule).LineEnd();
     con.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd();
@@ -89,7 +90,7 @@ void SummaryColumnHeadings(Program& p) {
 
 void SummaryItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
   PrintTarget& out = ReportTarget(p);
-  out.Text(Shown(master.stockNumber, 9)).Tab(11).Text(Shown(master.description, 15));
+  out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 15);
   out.Tab(27).Number(long{s.beginInventory}).Tab(32).Number(long{s.quantityIn});
   out.Tab(36).Number(long{s.quantityOut}).Tab(41).Number(total);
   out.Tab(48).Number(long{s.soldThisMonth}).Tab(54).Number(long{s.countedQuantity});

@@ -31,7 +31,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
       con.At(2, 5).Text(StoreName(p, r.storeLine));
       con.Tab(31).Text(endOfMonth ? "End Of Month Inventory Report" : "Mid-Month Inventory Report");
       con.Tab(69).Text(p.platform.Today()).LineEnd();
-      con.Tab(5).Text(Shown(s.address1, 20)).Tab(39).Text("Summary Sheet").LineEnd();
+      con.Tab(5).Field(s.address1, 20).Tab(39).Text("Summary Sheet").LineEnd();
       con.Tab(5).Text("Sales For ").Text(StoreMonth(p, r.storeLine)).LineEnd();
       if (!endOfMonth) con.At(15, 5).Text("Searching For Records");
       SummaryReportHeading(p);
