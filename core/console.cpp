@@ -83,6 +83,12 @@ PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view te
 }
 
 PrintTarget& PrintTarget::Tab(int column) {
+  // The common case, a column further on the same line: one run of blanks.
+  if (!pendingWrap_ && column_ < column && column <= 80) {
+    PutBlanks(column - column_);
+    column_ = column;
+    return *this;
+  }
   if (Column() > column) {
     pendingWrap_ = false;
     NewLine();
