@@ -31,12 +31,14 @@ char* Put(char* at, std::string_view s) {
 }  // namespace
 
 size_t FreeFormatInto(char* out, long value) {
-  char buf[24];
-  char* end = buf + sizeof buf;
   const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  char* at = DigitsBefore(end, mag);
+  // Digits written in place: a report formats a few hundred thousand numbers, and a
+  // copy through a scratch buffer cost more than the digits.
+  size_t digits = 1;
+  for (unsigned long long m = mag; m >= 10; m /= 10) ++digits;
   out[0] = value < 0 ? '-' : ' ';
-  return static_cast<size_t>(Put(out + 1, std::string_view(at, static_cast<size_t>(end - at))) - out);
+  DigitsBefore(out + 1 + digits, mag);
+  return digits + 1;
 }
 
 size_t FreeFormatInto(char* out, float value) {
