@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -23,13 +24,35 @@ void PrintTarget::Put(uint8_t ch) {
   }
 }
 
+void PrintTarget::Run(std::string_view run) {
+  if (room_ != nullptr && run.size() <= static_cast<size_t>(roomEnd_ - room_)) {
+    std::memcpy(room_, run.data(), run.size());
+    room_ += run.size();
+    column_ += static_cast<int>(run.size());
+    return;
+  }
+  const int start = column_;
+  PutRun(run);
+  column_ = start + static_cast<int>(run.size());
+}
+
+void PrintTarget::Blanks(int n) {
+  if (room_ != nullptr && n <= roomEnd_ - room_) {
+    std::memset(room_, ' ', static_cast<size_t>(n));
+    room_ += n;
+    column_ += n;
+    return;
+  }
+  const int start = column_;
+  PutBlanks(n);
+  column_ = start + n;
+}
+
 // As Put character by character, a line's worth at a time: a report prints megabytes.
 PrintTarget& PrintTarget::Text(std::string_view text) {
   // Most items fit on the line and leave room after them: one run, no wrap to watch.
   if (!pendingWrap_ && text.size() < static_cast<size_t>(81 - column_)) {
-    const int start = column_;
-    PutRun(text);
-    column_ = start + static_cast<int>(text.size());
+    Run(text);
     return *this;
   }
   while (!text.empty()) {
@@ -39,9 +62,7 @@ PrintTarget& PrintTarget::Text(std::string_view text) {
       continue;
     }
     const size_t n = std::min(static_cast<size_t>(81 - column_), text.size());
-    const int start = column_;
-    PutRun(text.substr(0, n));
-    column_ = start + static_cast<int>(n);
+    Run(text.substr(0, n));
     if (column_ == 81) {
       column_ = 80;
       pendingWrap_ = true;
@@ -59,23 +80,43 @@ PrintTarget& PrintTarget::Field(std::string_view field, size_t width) {
   return Text(shown);
 }
 
-PrintTarget& PrintTarget::Number(long value) {
+// A number formatted by `format` (into a buffer of NumberRoom + 1, returning the
+// length), printed as a text item. With room lent it is formatted straight into the
+// room and kept there when it fits on the line, saving a copy per number.
+template <class Format>
+PrintTarget& PrintTarget::Formatted(Format format) {
   char buf[NumberRoom + 1];
-  size_t n = FreeFormatInto(buf, value);
-  buf[n] = ' ';
-  return Text(std::string_view(buf, n + 1));
+  if (!pendingWrap_ && room_ != nullptr && roomEnd_ - room_ > static_cast<std::ptrdiff_t>(NumberRoom)) {
+    const size_t n = format(room_);
+    if (n < static_cast<size_t>(81 - column_)) {
+      room_ += n;
+      column_ += static_cast<int>(n);
+      return *this;
+    }
+    std::memcpy(buf, room_, n);
+    return Text(std::string_view(buf, n));
+  }
+  return Text(std::string_view(buf, format(buf)));
+}
+
+PrintTarget& PrintTarget::Number(long value) {
+  return Formatted([value](char* out) {
+    size_t n = FreeFormatInto(out, value);
+    out[n] = ' ';
+    return n + 1;
+  });
 }
 
 PrintTarget& PrintTarget::Number(float value) {
-  char buf[NumberRoom + 1];
-  size_t n = FreeFormatInto(buf, value);
-  buf[n] = ' ';
-  return Text(std::string_view(buf, n + 1));
+  return Formatted([value](char* out) {
+    size_t n = FreeFormatInto(out, value);
+    out[n] = ' ';
+    return n + 1;
+  });
 }
 
 PrintTarget& PrintTarget::Using(std::string_view tmpl, double value) {
-  char buf[NumberRoom];
-  return Text(std::string_view(buf, FormatWithTemplateInto(buf, tmpl, value)));
+  return Formatted([tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
 }
 
 PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view text) {
@@ -85,8 +126,7 @@ PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view te
 PrintTarget& PrintTarget::Tab(int column) {
   // The common case, a column further on the same line: one run of blanks.
   if (!pendingWrap_ && column_ < column && column <= 80) {
-    PutBlanks(column - column_);
-    column_ = column;
+    Blanks(column - column_);
     return *this;
   }
   if (Column() > column) {
@@ -98,20 +138,18 @@ PrintTarget& PrintTarget::Tab(int column) {
 }
 
 namespace {
-constexpr std::string_view Blanks =
+constexpr std::string_view BlankLine =
     "                                                                                ";
 }  // namespace
 
-void PrintTarget::PutBlanks(int n) { PutRun(Blanks.substr(0, static_cast<size_t>(n))); }
+void PrintTarget::PutBlanks(int n) { PutRun(BlankLine.substr(0, static_cast<size_t>(n))); }
 
 PrintTarget& PrintTarget::Spaces(int n) {
   if (n > 0 && !pendingWrap_ && n < 81 - column_) {
-    const int start = column_;
-    PutBlanks(n);
-    column_ = start + n;
+    Blanks(n);
     return *this;
   }
-  for (; n > 0; n -= 80) Text(Blanks.substr(0, static_cast<size_t>(std::min(n, 80))));
+  for (; n > 0; n -= 80) Text(BlankLine.substr(0, static_cast<size_t>(std::min(n, 80))));
   return *this;
 }
 
@@ -148,7 +186,9 @@ void Console::Background(int background) {
 }
 
 void Console::Cls() {
-  for (auto& row : cells_) row.fill(Cell{' ', attr_});
+  // Row by row from the first: the screen is cleared for every page of a report.
+  cells_[0].fill(Cell{' ', attr_});
+  for (size_t r = 1; r < cells_.size(); ++r) cells_[r] = cells_[0];
   Locate(1, 1);
 }
 

@@ -55,9 +55,22 @@ class PrintTarget {
 
   void Put(uint8_t ch);
   int column_ = 1;
+  // A target that keeps its characters in memory (the printer) lends the free room of
+  // its buffer: an item that fits on the line and in that room is copied straight in,
+  // without a call per item, as a report of megabytes needs. Unlent, every item goes
+  // through PutRun and PutBlanks.
+  char* room_ = nullptr;
+  char* roomEnd_ = nullptr;
   // Set after a character in column 80: the next character wraps, and a line end only
   // ends this line (no empty line), as terminals and printers do.
   bool pendingWrap_ = false;
+
+ private:
+  // Characters, or n blanks, that fit on the line: into the lent room, or put.
+  void Run(std::string_view run);
+  void Blanks(int n);
+  template <class Format>
+  PrintTarget& Formatted(Format format);
 };
 
 struct InputOptions {

@@ -14,13 +14,33 @@ namespace {
 // the narrowest field, so that it neither looks like a figure nor runs into the next.
 constexpr std::string_view NotANumber = "BAD";
 
+// "00" to "99": two digits per division.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The decimal digits of n, written to end at `end`; returns where they start.
 char* DigitsBefore(char* end, unsigned long long n) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
+  while (n >= 100) {
+    const auto pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    end -= 2;
+    std::memcpy(end, DigitPairs + pair, 2);
+  }
+  if (n >= 10) {
+    end -= 2;
+    std::memcpy(end, DigitPairs + static_cast<size_t>(n) * 2, 2);
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
   return end;
+}
+
+size_t DigitCount(unsigned long long n) {
+  size_t digits = 1;
+  for (unsigned long long ten = 10; digits < 20 && n >= ten; ten *= 10) ++digits;
+  return digits;
 }
 
 char* Put(char* at, std::string_view s) {
@@ -34,8 +54,7 @@ size_t FreeFormatInto(char* out, long value) {
   const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   // Digits written in place: a report formats a few hundred thousand numbers, and a
   // copy through a scratch buffer cost more than the digits.
-  size_t digits = 1;
-  for (unsigned long long m = mag; m >= 10; m /= 10) ++digits;
+  const size_t digits = DigitCount(mag);
   out[0] = value < 0 ? '-' : ' ';
   DigitsBefore(out + 1 + digits, mag);
   return digits + 1;
@@ -102,6 +121,29 @@ long double TenToThe(int n) {
   return p;
 }
 
+// Scaling in long double is exact for these few decimals, so a true half is seen as
+// one and goes away from zero; everything else rounds to the nearest.
+long double RoundedExactly(double value, int decimals) {
+  return std::round(static_cast<long double>(value) * TenToThe(decimals));
+}
+
+// The same rounding of the magnitude without long double, which costs a report more
+// than the digits: in double the scaled value is off by at most half a unit in its
+// last place, under 2^-13 below 2^40, so where its fraction is further than 2^-10
+// from a half the true value rounds the same way. Near a half, and for larger magnitudes,
+// false: RoundedExactly decides.
+bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
+  constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+  if (decimals >= static_cast<int>(std::size(Tens))) return false;
+  const double scaled = std::fabs(value) * Tens[decimals];
+  if (!(scaled < 0x1p40)) return false;
+  const auto floor = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(floor);
+  if (std::fabs(fraction - 0.5) <= 0x1p-10) return false;
+  whole = floor + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 }  // namespace
 
 size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
@@ -120,18 +162,24 @@ size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
   const int intPositions = static_cast<int>(point == std::string_view::npos ? t.size() : point);
   const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
 
-  // Scaling in long double is exact for these few decimals, so a true half is seen as
-  // one and goes away from zero; everything else rounds to the nearest.
-  const long double rounded = std::round(static_cast<long double>(value) * TenToThe(decimals));
-  const bool negative = rounded < 0;
-  const long double whole = std::fabs(rounded);
-  char buf[NumberRoom];
-  char* end = buf + sizeof buf;
+  // The digits end at `end`; the spare bytes after it let a short run of them be
+  // copied in one fixed-size move.
+  constexpr size_t Spare = 32;
+  char buf[NumberRoom + Spare];
+  char* end = buf + NumberRoom;
+  std::memset(end, ' ', Spare);
   char* digits;
-  if (whole < 1.8e19L) {
-    digits = DigitsBefore(end, static_cast<unsigned long long>(whole));
+  bool negative;
+  if (unsigned long long whole; RoundedQuickly(value, decimals, whole)) {
+    negative = value < 0 && whole != 0;
+    digits = DigitsBefore(end, whole);
+  } else if (const long double rounded = RoundedExactly(value, decimals); std::fabs(rounded) < 1.8e19L) {
+    negative = rounded < 0;
+    digits = DigitsBefore(end, static_cast<unsigned long long>(std::fabs(rounded)));
   } else {
-    int n = std::snprintf(buf, sizeof buf, "%.0Lf", whole);  // every digit of the largest double
+    negative = rounded < 0;
+    const long double whole = std::fabs(rounded);
+    int n = std::snprintf(buf, NumberRoom, "%.0Lf", whole);  // every digit of the largest double
     digits = end - n;
     std::memmove(digits, buf, static_cast<size_t>(n));
   }
@@ -140,15 +188,32 @@ size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
   std::string_view wholePart(digits, wholeLength);
   if (wholePart == "0" && intPositions == 0) wholePart = {};
   const int needed = static_cast<int>((negative ? 1 : 0) + wholePart.size());
+  // The caller's room holds NumberRoom characters: behind a template of a usual size
+  // a fixed run may go past what is shown, later characters overwrite the rest.
+  const bool fixedRuns = t.size() + 3 * Spare < NumberRoom;
   if (needed > intPositions) {
     *at++ = '%';
   } else {
-    std::memset(at, ' ', static_cast<size_t>(intPositions - needed));
-    at += intPositions - needed;
+    const auto pad = static_cast<size_t>(intPositions - needed);
+    if (fixedRuns && pad <= Spare) {
+      std::memset(at, ' ', Spare);
+    } else {
+      std::memset(at, ' ', pad);
+    }
+    at += pad;
   }
   if (negative) *at++ = '-';
-  at = Put(at, wholePart);
-  if (point != std::string_view::npos) {
+  // Whole part, point and decimals as one run; most numbers are shorter than Spare.
+  const size_t shown = static_cast<size_t>(end - digits);
+  if (point == std::string_view::npos) {
+    at = Put(at, wholePart);
+  } else if (fixedRuns && wholePart.size() == wholeLength && shown < Spare && decimals <= 16) {
+    std::memcpy(at, digits, Spare);
+    at[wholeLength] = '.';
+    std::memcpy(at + wholeLength + 1, digits + wholeLength, 16);
+    at += shown + 1;
+  } else {
+    at = Put(at, wholePart);
     *at++ = '.';
     at = Put(at, std::string_view(digits + wholeLength, static_cast<size_t>(decimals)));
   }

@@ -3,13 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "core/datafile.h"
 #include "core/platform.h"
 
-Printer::Printer(std::string path) : path_(std::move(path)) {}
+// Kept lines are appended in one call at the latest when they reach this size.
+constexpr size_t KeptBytes = 64 * 1024;
+
+Printer::Printer(std::string path) : path_(std::move(path)), kept_(KeptBytes + 1024) {
+  room_ = kept_.data();
+  roomEnd_ = kept_.data() + kept_.size();
+}
 
 Printer::~Printer() {
   try {
@@ -20,40 +28,66 @@ Printer::~Printer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void Printer::PutAt(uint8_t ch) { pending_ += static_cast<char>(ch); }
+void Printer::MakeRoom(size_t n) {
+  if (n <= static_cast<size_t>(roomEnd_ - room_)) return;
+  // Only a line far longer than a page has lines grows the buffer.
+  const size_t used = Kept().size();
+  kept_.resize(std::max(kept_.size() * 2, used + n));
+  room_ = kept_.data() + used;
+  roomEnd_ = kept_.data() + kept_.size();
+}
 
-// Kept lines are appended in one call at the latest when they reach this size.
-constexpr size_t KeptBytes = 64 * 1024;
+void Printer::Keep(std::string_view bytes) {
+  MakeRoom(bytes.size());
+  std::memcpy(room_, bytes.data(), bytes.size());
+  room_ += bytes.size();
+}
+
+void Printer::PutAt(uint8_t ch) {
+  const char c = static_cast<char>(ch);
+  Keep(std::string_view(&c, 1));
+}
+
+void Printer::PutRun(std::string_view run) { Keep(run); }
+
+void Printer::PutBlanks(int n) {
+  MakeRoom(static_cast<size_t>(n));
+  std::memset(room_, ' ', static_cast<size_t>(n));
+  room_ += n;
+}
 
 void Printer::NewLine() {
   column_ = 1;
-  Send("\r\n", jobDepth_ == 0 || pending_.size() >= KeptBytes);
+  MakeRoom(2);
+  *room_++ = '\r';
+  *room_++ = '\n';
+  if (jobDepth_ == 0 || Kept().size() >= KeptBytes) Send("", true);
 }
 
 Printer& Printer::FormFeed() {
   pendingWrap_ = false;
   column_ = 1;
-  Send("\f", jobDepth_ == 0 || pending_.size() >= KeptBytes);
+  Send("\f", jobDepth_ == 0 || Kept().size() >= KeptBytes);
   return *this;
 }
 
 // What is sent with `flush` goes out with everything kept before it.
 void Printer::Send(std::string_view bytes, bool flush) {
-  pending_ += bytes;
-  if (!flush || pending_.empty()) return;
+  Keep(bytes);
+  if (!flush || Kept().empty()) return;
   if (jobDepth_ > 0 && sink_) {
-    jobBytes_ += pending_;
-    pending_.clear();
+    jobBytes_ += Kept();
+    ClearKept();
     return;
   }
   // Written or not, the bytes are gone from the buffer, which keeps its room.
   try {
-    WriteToFile(pending_);
+    WriteToFile(Kept());
   } catch (...) {
-    pending_.clear();
+    ClearKept();
     throw;
   }
-  pending_.clear();
+  ClearKept();
 }
 
 void Printer::WriteToFile(std::string_view bytes) {

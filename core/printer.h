@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console.h"
 
@@ -75,15 +76,21 @@ class Printer : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
-  void PutRun(std::string_view run) override { pending_.append(run); }
-  void PutBlanks(int n) override { pending_.append(static_cast<size_t>(n), ' '); }
+  void PutRun(std::string_view run) override;
+  void PutBlanks(int n) override;
   void NewLine() override;
 
  private:
   void Send(std::string_view bytes, bool flush);
   void WriteToFile(std::string_view bytes);
+  // The kept bytes are kept_ up to room_; the rest of kept_ is the room lent to the
+  // print items (see PrintTarget).
+  std::string_view Kept() const { return {kept_.data(), static_cast<size_t>(room_ - kept_.data())}; }
+  void ClearKept() { room_ = kept_.data(); }
+  void MakeRoom(size_t n);
+  void Keep(std::string_view bytes);
   std::string path_;
-  std::string pending_;
+  std::vector<char> kept_;
   int fd_ = -1;
   std::unique_ptr<JobSink> sink_;
   std::function<void(const std::string&)> notice_;

@@ -1,6 +1,7 @@
 #include "eom/grouped_listing.h"
 
 #include "core/numfmt.h"
+#include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/summary_totals.h"
@@ -8,12 +9,13 @@
 namespace {
 
 void CountSheetItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
-  Printer& out = p.printer;
-  out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 20);
-  out.Tab(33).Number(long{s.beginInventory}).Tab(39).Number(long{s.quantityIn});
-  out.Tab(44).Number(long{s.quantityOut}).Tab(49).Number(total);
-  out.Tab(55).Number(long{s.soldThisMonth}).Tab(60).Text("_____");
-  out.Tab(66).Number(long{s.soldYearToDate}).Tab(72).Using(tmpl::Money, s.retailPrice).LineEnd();
+  PrintLineOf(p.printer, [&](auto& out) {
+    out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 20);
+    out.Tab(33).Number(long{s.beginInventory}).Tab(39).Number(long{s.quantityIn});
+    out.Tab(44).Number(long{s.quantityOut}).Tab(49).Number(total);
+    out.Tab(55).Number(long{s.soldThisMonth}).Tab(60).Text("_____");
+    out.Tab(66).Number(long{s.soldYearToDate}).Tab(72).Using(tmpl::Money, s.retailPrice).LineEnd();
+  });
   ++p.Report.lineCounter;
 }
 
@@ -27,6 +29,15 @@ void GroupHeading(Program& p) {
   r.lineCounter += 3;
 }
 
+// Whether the entry is still in the group: codes are two characters, and a library
+// compare per item cost more than the test.
+bool SameCode(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 void ListStoreByGroup(Program& p, const ItemFiles& files) {
@@ -38,13 +49,19 @@ void ListStoreByGroup(Program& p, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
+  // The store's records in index order, decoded in one pass before anything is
+  // printed: in category order each lies far from the last, and read one at a time
+  // between printed lines each would wait on memory.
+  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
+  for (int i = next(1); i <= n; i = next(i + 1))
+    lines[static_cast<size_t>(i)] = files.StoreLine(p.StockIndex[i].masterRecord, r.storeLine);
   for (int i = next(1); i <= n;) {
     const std::string code = p.StockIndex[i].categoryCode;
     r.groupName = files.CategoryName(code);
     bool headed = false;
-    for (; i <= n && p.StockIndex[i].categoryCode == code; i = next(i + 1)) {
+    for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
       const int16_t m = p.StockIndex[i].masterRecord;
-      StoreStockRecord s = files.StoreLine(m, r.storeLine);
+      const StoreStockRecord& s = lines[static_cast<size_t>(i)];
       if (!Carried(s)) continue;
       if (!headed) GroupHeading(p);
       headed = true;

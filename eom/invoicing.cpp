@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/numfmt.h"
+#include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "st/function_keys.h"
 
@@ -111,13 +112,14 @@ void StartNextPage(Program& p, int line, const InvoiceTerms& terms, InvoiceTotal
 }
 
 void ItemLine(Program& p, const StockMasterRecord& item, const StoreStockRecord& s, InvoiceTotals& totals) {
-  Printer& out = p.printer;
   ++totals.lineCount;
-  out.Tab(5).Number(static_cast<long>(s.soldThisMonth));
-  out.Tab(14).Field(item.stockNumber, 14).Field(item.description, 29).Tab(62);
-  out.Using(tmpl::Money, s.retailPrice);
   const float amount = static_cast<float>(s.soldThisMonth) * s.retailPrice;
-  out.Tab(73).Using(tmpl::Money, amount).LineEnd();
+  PrintLineOf(p.printer, [&](auto& out) {
+    out.Tab(5).Number(static_cast<long>(s.soldThisMonth));
+    out.Tab(14).Field(item.stockNumber, 14).Field(item.description, 29).Tab(62);
+    out.Using(tmpl::Money, s.retailPrice);
+    out.Tab(73).Using(tmpl::Money, amount).LineEnd();
+  });
   totals.pageTotal += amount;
   totals.invoiceTotal += amount;
   totals.costTotal =

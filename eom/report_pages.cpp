@@ -1,6 +1,7 @@
 #include "eom/report_pages.h"
 
 #include "core/numfmt.h"
+#include "core/print_line.h"
 #include "eom/report_framework.h"
 
 namespace {
@@ -89,13 +90,14 @@ void SummaryColumnHeadings(Program& p) {
 }
 
 void SummaryItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
-  PrintTarget& out = ReportTarget(p);
-  out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 15);
-  out.Tab(27).Number(long{s.beginInventory}).Tab(32).Number(long{s.quantityIn});
-  out.Tab(36).Number(long{s.quantityOut}).Tab(41).Number(total);
-  out.Tab(48).Number(long{s.soldThisMonth}).Tab(54).Number(long{s.countedQuantity});
-  out.Tab(59).Number(long{s.soldYearToDate});
-  out.Tab(64).Using(tmpl::Money5, s.retailPrice).Using(tmpl::Money5, master.costPrice).LineEnd();
+  PrintLineOf(ReportTarget(p), [&](auto& out) {
+    out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 15);
+    out.Tab(27).Number(long{s.beginInventory}).Tab(32).Number(long{s.quantityIn});
+    out.Tab(36).Number(long{s.quantityOut}).Tab(41).Number(total);
+    out.Tab(48).Number(long{s.soldThisMonth}).Tab(54).Number(long{s.countedQuantity});
+    out.Tab(59).Number(long{s.soldYearToDate});
+    out.Tab(64).Using(tmpl::Money5, s.retailPrice).Using(tmpl::Money5, master.costPrice).LineEnd();
+  });
   ++p.Report.lineCounter;
   PageCheck(p);
 }

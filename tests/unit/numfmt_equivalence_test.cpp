@@ -72,9 +72,9 @@ std::string ReferenceTemplate(std::string_view t, double value) {
 }
 
 // Magnitudes from the tiny to the huge, halves of every template's last place, whole
-// numbers, and raw bit patterns (denormals, NaN, infinity).
+// numbers, singles as prices are held, and raw bit patterns (denormals, NaN, infinity).
 double RandomDouble(std::mt19937_64& rng) {
-  std::uniform_int_distribution<int> kind(0, 5);
+  std::uniform_int_distribution<int> kind(0, 6);
   std::uniform_real_distribution<double> unit(0, 1);
   std::uniform_int_distribution<long> count(-100000000, 100000000);
   double sign = rng() % 2 ? -1.0 : 1.0;
@@ -86,6 +86,9 @@ double RandomDouble(std::mt19937_64& rng) {
     case 3:  // halves exact in binary
       return static_cast<double>(count(rng)) / 8;
     case 4: return sign * std::pow(10.0, unit(rng) * 616 - 308);
+    case 5:  // prices as a record holds them, singles of a few decimals, halves among them
+      return static_cast<float>(static_cast<double>(count(rng)) /
+                                std::pow(10.0, static_cast<int>(rng() % 4)));
     default: return std::bit_cast<double>(static_cast<uint64_t>(rng()));
   }
 }

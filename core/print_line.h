@@ -1,0 +1,130 @@
+// One printed line built in memory with the print items of PrintTarget, then handed to
+// the target as one text: a report prints tens of thousands of lines of some twenty
+// items each, and item by item through the target each costs a call and a check of
+// the line's wrap.
+//
+// The layout is written once, for either kind of target:
+//
+//     PrintLineOf(out, [&](auto& line) {
+//       line.Field(item.stockNumber, 9).Tab(11).Number(long{s.beginInventory}).LineEnd();
+//     });
+//
+// The line gives the target's own bytes only while every item stays on the line from
+// column 1: a tab back to an earlier column, or an item reaching past column 79, is
+// where the target starts a new line or wraps. Then (and when the target is not at
+// column 1) the layout runs again item by item on the target itself, so what is
+// printed is always what the items print.
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+#include "core/console.h"
+#include "core/numfmt.h"
+
+class PrintLine {
+ public:
+  PrintLine() { std::memset(chars_, ' ', 80); }
+
+  PrintLine& Text(std::string_view text) {
+    if (Room(text.size())) {
+      std::memcpy(chars_ + column_ - 1, text.data(), text.size());
+      column_ += static_cast<int>(text.size());
+    }
+    return *this;
+  }
+  PrintLine& Field(std::string_view field, size_t width) {
+    field = field.substr(0, width);
+    if (Room(field.size())) {
+      char* at = chars_ + column_ - 1;
+      std::memcpy(at, field.data(), field.size());
+      // A field never written holds NULs, shown as spaces; most fields have none.
+      if (std::memchr(at, '\0', field.size()) != nullptr)
+        for (size_t k = 0; k < field.size(); ++k)
+          if (at[k] == '\0') at[k] = ' ';
+      column_ += static_cast<int>(field.size());
+    }
+    return *this;
+  }
+  PrintLine& Number(long value) {
+    return Formatted([value](char* out) {
+      size_t n = FreeFormatInto(out, value);
+      out[n] = ' ';
+      return n + 1;
+    });
+  }
+  PrintLine& Number(float value) {
+    return Formatted([value](char* out) {
+      size_t n = FreeFormatInto(out, value);
+      out[n] = ' ';
+      return n + 1;
+    });
+  }
+  PrintLine& Using(std::string_view tmpl, double value) {
+    return Formatted([tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
+  }
+  // The line is blank from the start: a tab only moves the column.
+  PrintLine& Tab(int column) {
+    if (ended_ || column < column_ || column > 80) {
+      fits_ = false;
+    } else {
+      column_ = column;
+    }
+    return *this;
+  }
+  PrintLine& Spaces(int n) {
+    if (n > 0 && Room(static_cast<size_t>(n))) column_ += n;
+    return *this;
+  }
+  PrintLine& LineEnd() {
+    if (ended_) fits_ = false;
+    ended_ = true;
+    return *this;
+  }
+
+  // Whether the line is the target's own output (see above).
+  bool Fits() const { return fits_; }
+  bool Ended() const { return ended_; }
+  std::string_view Chars() const { return {chars_, static_cast<size_t>(column_ - 1)}; }
+
+ private:
+  // An item of n characters from the column ends before column 80, as the target's
+  // items that need no wrap; nothing may follow the line end.
+  bool Room(size_t n) {
+    if (!fits_ || ended_ || n >= static_cast<size_t>(81 - column_)) fits_ = false;
+    return fits_;
+  }
+  template <class Format>
+  PrintLine& Formatted(Format format) {
+    if (!fits_ || ended_) {
+      fits_ = false;
+      return *this;
+    }
+    // Digits that do not fit are left behind a line that is given up anyway.
+    const size_t n = format(chars_ + column_ - 1);
+    if (Room(n)) column_ += static_cast<int>(n);
+    return *this;
+  }
+
+  // 80 columns and room for the widest number formatted past them.
+  char chars_[80 + NumberRoom + 1];
+  int column_ = 1;
+  bool fits_ = true;
+  bool ended_ = false;
+};
+
+// Prints the line `layout` puts on a PrintLine: in one text when it fits, otherwise
+// item by item on `out` (see above).
+template <class Layout>
+void PrintLineOf(PrintTarget& out, Layout layout) {
+  if (out.Column() == 1) {
+    PrintLine line;
+    layout(line);
+    if (line.Fits()) {
+      out.Text(line.Chars());
+      if (line.Ended()) out.LineEnd();
+      return;
+    }
+  }
+  layout(out);
+}
