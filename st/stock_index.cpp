@@ -1,6 +1,7 @@
 #include "st/stock_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -46,17 +47,20 @@ struct SortKey {
 SortKey KeyOf(const char* field, size_t width, int32_t entry) {
   uint8_t bytes[16] = {};
   std::memcpy(bytes, field, std::min<size_t>(width, 16));
-  uint64_t high = 0, low = 0;
-  for (int i = 0; i < 8; ++i) {
-    high = high << 8 | bytes[i];
-    low = low << 8 | bytes[8 + i];
+  uint64_t high, low;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
   }
   return {high, low, entry};
 }
 
-bool KeyLess(const SortKey& a, const SortKey& b) {
+// A lambda, not a function, so that the sorts inline it.
+constexpr auto KeyLess = [](const SortKey& a, const SortKey& b) {
   return a.high != b.high ? a.high < b.high : a.low < b.low;
-}
+};
 
 // Puts keys first to last in the order the exchange sort leaves them in, on fields of one
 // width, so that the bytes alone decide, as in StockNumberLess.
@@ -267,7 +271,7 @@ void ResortStockIndex(Program& p) {
   Transaction resort(p.journal, "stock index re-sort");
   DataFile& file = p.files.stockIndex;
   const int n = file.Count();
-  const size_t width = StockIndexEntry::Length;
+  constexpr size_t width = StockIndexEntry::Length;
   std::vector<uint8_t> records(static_cast<size_t>(std::max(n, 0)) * width);
   file.ReadBytes(1, n, records.data());
   auto record = [&](int32_t entry) { return records.data() + static_cast<size_t>(entry) * width; };
@@ -281,19 +285,20 @@ void ResortStockIndex(Program& p) {
   // so that entry i stays record i and an entry written in place lands on its own record.
   // The records kept go back as they were read, byte for byte.
   std::vector<StockIndexEntry>& ix = p.StockIndex;
-  ix.assign(1, StockIndexEntry{});
-  ix.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(records.size());
+  ix.resize(static_cast<size_t>(std::max(n, 0)) + 1);
+  std::vector<uint8_t> bytes(records.size());
+  int kept = 0;
   int16_t highest = 0;
   for (int i = 1; i <= n; ++i) {
     const uint8_t* r = record(keys[i].entry);
     StockIndexEntry e = StockIndexEntry::decode(r);
     if (e.masterRecord == 0) continue;
     highest = std::max(highest, e.masterRecord);
-    ix.push_back(std::move(e));
-    bytes.insert(bytes.end(), r, r + width);
+    std::memcpy(bytes.data() + static_cast<size_t>(kept) * width, r, width);
+    ix[++kept] = std::move(e);
   }
+  ix.resize(static_cast<size_t>(kept) + 1);
+  ix[0] = StockIndexEntry{};
   IndexReplaced(p);
   p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
   CountFreeSlots(p);
