@@ -62,6 +62,26 @@ constexpr auto KeyLess = [](const SortKey& a, const SortKey& b) {
   return a.high != b.high ? a.high < b.high : a.low < b.low;
 };
 
+// Sorts [from, to) when no two keys are equal and says so; otherwise leaves it as it was.
+// Fields of up to 14 bytes, as the index's are, leave the low 16 bits of a key zero: room
+// for the key's place, so that each key sorts as one 128-bit number. Any other key
+// (or more than 65,536 of them) is left to the exchange sort.
+bool SortDistinct(std::vector<SortKey>::iterator from, std::vector<SortKey>::iterator to) {
+  const size_t n = static_cast<size_t>(to - from);
+  if (n > 0x10000 || !std::all_of(from, to, [](const SortKey& k) { return (k.low & 0xFFFF) == 0; }))
+    return false;
+  using Wide = unsigned __int128;
+  std::vector<Wide> wide(n);
+  for (size_t i = 0; i < n; ++i) wide[i] = Wide{from[i].high} << 64 | from[i].low | i;
+  std::sort(wide.begin(), wide.end());
+  for (size_t i = 1; i < n; ++i)
+    if (wide[i] >> 16 == wide[i - 1] >> 16) return false;
+  std::vector<SortKey> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = from[static_cast<size_t>(wide[i] & 0xFFFF)];
+  std::copy(sorted.begin(), sorted.end(), from);
+  return true;
+}
+
 // Puts keys first to last in the order the exchange sort leaves them in, on fields of one
 // width, so that the bytes alone decide, as in StockNumberLess.
 void SortKeys(std::vector<SortKey>& keys, int first, int last) {
@@ -72,13 +92,7 @@ void SortKeys(std::vector<SortKey>& keys, int first, int last) {
   // Keys that all differ have one order only, however it is reached, and a plain sort
   // reaches it for a fraction of the exchanges. Where two are equal, the exchanges
   // decide which comes first, and so the exchange sort itself runs.
-  std::vector<SortKey> sorted(from, to);
-  std::sort(sorted.begin(), sorted.end(), KeyLess);
-  auto same = [](const SortKey& a, const SortKey& b) { return !KeyLess(a, b); };
-  if (std::adjacent_find(sorted.begin(), sorted.end(), same) == sorted.end()) {
-    std::copy(sorted.begin(), sorted.end(), from);
-    return;
-  }
+  if (SortDistinct(from, to)) return;
   GapSort(keys, first, last, KeyLess);
 }
 
