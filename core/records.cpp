@@ -88,11 +88,8 @@ std::string UpperCase(std::string_view text) {
 using namespace rec;
 
 StockIndexEntry StockIndexEntry::decode(const uint8_t* b) {
-  StockIndexEntry e;
-  e.stockNumber = getText(b + 0, 14);
-  e.masterRecord = get16(b + 14);
-  e.categoryCode = getText(b + 16, 2);
-  return e;
+  // Made from the fields at once: the index is decoded whole at every load and re-sort.
+  return {getText(b + 0, 14), get16(b + 14), getText(b + 16, 2)};
 }
 
 void StockIndexEntry::encode(uint8_t* b) const {

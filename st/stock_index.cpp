@@ -1,6 +1,7 @@
 #include "st/stock_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -40,18 +41,59 @@ void GapSort(std::vector<T>& v, int first, int last, Less less) {
 // they came from: comparing the numbers compares the bytes unsigned, as memcmp does.
 struct SortKey {
   uint64_t high, low;
-  int16_t entry;
+  int32_t entry;
 };
 
-SortKey KeyOf(const std::string& field, int16_t entry) {
+SortKey KeyOf(const char* field, size_t width, int32_t entry) {
   uint8_t bytes[16] = {};
-  std::memcpy(bytes, field.data(), std::min<size_t>(field.size(), 16));
-  uint64_t high = 0, low = 0;
-  for (int i = 0; i < 8; ++i) {
-    high = high << 8 | bytes[i];
-    low = low << 8 | bytes[8 + i];
+  std::memcpy(bytes, field, std::min<size_t>(width, 16));
+  uint64_t high, low;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
   }
   return {high, low, entry};
+}
+
+// A lambda, not a function, so that the sorts inline it.
+constexpr auto KeyLess = [](const SortKey& a, const SortKey& b) {
+  return a.high != b.high ? a.high < b.high : a.low < b.low;
+};
+
+// Sorts [from, to) when no two keys are equal and says so; otherwise leaves it as it was.
+// Fields of up to 14 bytes, as the index's are, leave the low 16 bits of a key zero: room
+// for the key's place, so that each key sorts as one 128-bit number. Any other key
+// (or more than 65,536 of them) is left to the exchange sort.
+bool SortDistinct(std::vector<SortKey>::iterator from, std::vector<SortKey>::iterator to) {
+  const size_t n = static_cast<size_t>(to - from);
+  if (n > 0x10000 || !std::all_of(from, to, [](const SortKey& k) { return (k.low & 0xFFFF) == 0; }))
+    return false;
+  using Wide = unsigned __int128;
+  std::vector<Wide> wide(n);
+  for (size_t i = 0; i < n; ++i) wide[i] = Wide{from[i].high} << 64 | from[i].low | i;
+  std::sort(wide.begin(), wide.end());
+  for (size_t i = 1; i < n; ++i)
+    if (wide[i] >> 16 == wide[i - 1] >> 16) return false;
+  std::vector<SortKey> sorted(n);
+  for (size_t i = 0; i < n; ++i) sorted[i] = from[static_cast<size_t>(wide[i] & 0xFFFF)];
+  std::copy(sorted.begin(), sorted.end(), from);
+  return true;
+}
+
+// Puts keys first to last in the order the exchange sort leaves them in, on fields of one
+// width, so that the bytes alone decide, as in StockNumberLess.
+void SortKeys(std::vector<SortKey>& keys, int first, int last) {
+  if (last - first < 1) return;
+  auto from = keys.begin() + first, to = keys.begin() + last + 1;
+  // In order already, equal neighbours included: the exchange sort exchanges nothing.
+  if (std::is_sorted(from, to, KeyLess)) return;
+  // Keys that all differ have one order only, however it is reached, and a plain sort
+  // reaches it for a fraction of the exchanges. Where two are equal, the exchanges
+  // decide which comes first, and so the exchange sort itself runs.
+  if (SortDistinct(from, to)) return;
+  GapSort(keys, first, last, KeyLess);
 }
 
 }  // namespace
@@ -79,11 +121,8 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSo
                    });
   }
   std::vector<SortKey> keys(static_cast<size_t>(last + 1));
-  for (int i = first; i <= last; ++i) keys[i] = KeyOf(text(ix[i]), static_cast<int16_t>(i - first));
-  // The widths are equal, so the bytes alone decide, as in StockNumberLess.
-  GapSort(keys, first, last, [](const SortKey& a, const SortKey& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  });
+  for (int i = first; i <= last; ++i) keys[i] = KeyOf(text(ix[i]).data(), width, i - first);
+  SortKeys(keys, first, last);
   std::vector<StockIndexEntry> moved(ix.begin() + first, ix.begin() + last + 1);
   for (int i = first; i <= last; ++i) ix[i] = std::move(moved[static_cast<size_t>(keys[i].entry)]);
 }
@@ -245,19 +284,35 @@ void ResortStockIndex(Program& p) {
   // twice. All of it is written, or none.
   Transaction resort(p.journal, "stock index re-sort");
   DataFile& file = p.files.stockIndex;
-  int n = file.Count();
-  std::vector<StockIndexEntry>& ix = p.StockIndex;
-  ix = ReadTable<StockIndexEntry>(file, n, static_cast<size_t>(n) + 1);
+  const int n = file.Count();
+  constexpr size_t width = StockIndexEntry::Length;
+  std::vector<uint8_t> records(static_cast<size_t>(std::max(n, 0)) * width);
+  file.ReadBytes(1, n, records.data());
+  auto record = [&](int32_t entry) { return records.data() + static_cast<size_t>(entry) * width; };
 
-  // The file's order is this algorithm's.
-  GapSortIndex(ix, 1, n, IndexSortField::StockNumber);
+  // The file's order is this algorithm's, on the stock numbers as the file holds them.
+  std::vector<SortKey> keys(static_cast<size_t>(std::max(n, 0)) + 1);
+  for (int i = 1; i <= n; ++i) keys[i] = KeyOf(reinterpret_cast<const char*>(record(i - 1)), 14, i - 1);
+  SortKeys(keys, 1, n);
 
   // Blank entries (master record 0) do not go back to the file. They leave memory too,
   // so that entry i stays record i and an entry written in place lands on its own record.
-  std::vector<StockIndexEntry> kept(1);
-  for (int i = 1; i <= n; ++i)
-    if (ix[i].masterRecord != 0) kept.push_back(ix[i]);
-  ix = std::move(kept);
+  // The records kept go back as they were read, byte for byte.
+  std::vector<StockIndexEntry>& ix = p.StockIndex;
+  ix.resize(static_cast<size_t>(std::max(n, 0)) + 1);
+  std::vector<uint8_t> bytes(records.size());
+  int kept = 0;
+  int16_t highest = 0;
+  for (int i = 1; i <= n; ++i) {
+    const uint8_t* r = record(keys[i].entry);
+    StockIndexEntry e = StockIndexEntry::decode(r);
+    if (e.masterRecord == 0) continue;
+    highest = std::max(highest, e.masterRecord);
+    std::memcpy(bytes.data() + static_cast<size_t>(kept) * width, r, width);
+    ix[++kept] = std::move(e);
+  }
+  ix.resize(static_cast<size_t>(kept) + 1);
+  ix[0] = StockIndexEntry{};
   IndexReplaced(p);
   p.StockIndexCount = static_cast<int16_t>(ix.size() - 1);
   CountFreeSlots(p);
@@ -265,15 +320,12 @@ void ResortStockIndex(Program& p) {
   // it end before a master record its entries name: opening the files takes the next
   // new item's master record from the file's length, and would hand that one out again.
   // Records kept for that reason are blank.
-  int16_t highest = 0;
-  for (int i = 1; i <= p.StockIndexCount; ++i) highest = std::max(highest, ix[i].masterRecord);
   int length = std::max<int>(p.StockIndexCount, std::min<int>(n, highest));
   // The whole index in one write: one run of the transaction.
-  std::vector<uint8_t> bytes(static_cast<size_t>(length) * StockIndexEntry::Length);
+  bytes.resize(static_cast<size_t>(length) * width);
   const StockIndexEntry blank;
-  for (int i = 1; i <= length; ++i)
-    (i <= p.StockIndexCount ? ix[i] : blank)
-        .encode(bytes.data() + static_cast<size_t>(i - 1) * StockIndexEntry::Length);
+  for (int i = p.StockIndexCount + 1; i <= length; ++i)
+    blank.encode(bytes.data() + static_cast<size_t>(i - 1) * width);
   file.WriteBytes(1, length, bytes.data());
   if (length < n) file.Truncate(length);
   resort.Commit();

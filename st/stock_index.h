@@ -26,8 +26,8 @@ bool StockNumberLess(std::string_view a, std::string_view b);
 using IndexEntryLess = bool (*)(const StockIndexEntry&, const StockIndexEntry&);
 void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEntryLess less);
 // The same sort by one field (StockNumberLess on it), run on compact copies of that
-// field: the same comparisons and exchanges, so exactly the same order, without moving
-// the entries' strings at every exchange.
+// field, without moving the entries' strings at every exchange: exactly the same order.
+// Where no two fields are equal that order is the only one, and a faster sort finds it.
 enum class IndexSortField { StockNumber, CategoryCode };
 void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSortField field);
 

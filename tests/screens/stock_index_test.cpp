@@ -102,30 +102,36 @@ TEST_F(StockIndexTest, ResortGivesTheExchangeSortsOrderAndCountsFreeSlots) {
 
 // The sort by a field on compact keys makes exactly the exchanges of the sort on entries:
 // equal keys (many of them, told apart by master record) end where the entry sort puts
-// them, bytes above 127 included.
+// them, bytes above 127 included; keys that all differ (every stock number once,
+// shuffled) end in the one order there is.
 TEST_F(StockIndexTest, SortingByAFieldGivesTheEntrySortsOrder) {
   std::mt19937 random(13);
-  std::vector<StockIndexEntry> ix(1);
+  std::vector<StockIndexEntry> ties(1), distinct(1);
   for (int i = 1; i <= 1500; ++i) {
     StockIndexEntry e;
     e.stockNumber = FieldText(std::string(1, "AB\xE9z0"[random() % 5]) + std::to_string(random() % 40), 14);
     e.categoryCode = FieldText(std::string(1, "Q\x81 A"[random() % 4]), 2);
     e.masterRecord = static_cast<int16_t>(i);
-    ix.push_back(e);
+    ties.push_back(e);
+    e.stockNumber = FieldText(std::string(1, "AB\xE9z0"[i % 5]) + std::to_string(i), 14);
+    distinct.push_back(e);
   }
-  for (IndexSortField field : {IndexSortField::StockNumber, IndexSortField::CategoryCode}) {
-    for (auto [first, last] : {std::pair{1, 1500}, {200, 731}, {5, 6}}) {
-      std::vector<StockIndexEntry> byEntries = ix, byField = ix;
-      GapSortIndex(
-          byEntries, first, last,
-          field == IndexSortField::StockNumber
-              ? [](const StockIndexEntry& a,
-                   const StockIndexEntry& b) { return StockNumberLess(a.stockNumber, b.stockNumber); }
-              : [](const StockIndexEntry& a, const StockIndexEntry& b) {
-                  return StockNumberLess(a.categoryCode, b.categoryCode);
-                });
-      GapSortIndex(byField, first, last, field);
-      EXPECT_EQ(byField, byEntries) << first << " to " << last;
+  std::shuffle(distinct.begin() + 1, distinct.end(), random);
+  for (const std::vector<StockIndexEntry>* ix : {&ties, &distinct}) {
+    for (IndexSortField field : {IndexSortField::StockNumber, IndexSortField::CategoryCode}) {
+      for (auto [first, last] : {std::pair{1, 1500}, {200, 731}, {5, 6}}) {
+        std::vector<StockIndexEntry> byEntries = *ix, byField = *ix;
+        GapSortIndex(
+            byEntries, first, last,
+            field == IndexSortField::StockNumber
+                ? [](const StockIndexEntry& a,
+                     const StockIndexEntry& b) { return StockNumberLess(a.stockNumber, b.stockNumber); }
+                : [](const StockIndexEntry& a, const StockIndexEntry& b) {
+                    return StockNumberLess(a.categoryCode, b.categoryCode);
+                  });
+        GapSortIndex(byField, first, last, field);
+        EXPECT_EQ(byField, byEntries) << (ix == &ties ? "ties, " : "distinct, ") << first << " to " << last;
+      }
     }
   }
 }
