@@ -1,6 +1,7 @@
 // End-of-month reports of fifteen stores to the printer, the index already in category
 // order (the first report of a visit to the menu sorts it, the others find it so).
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -32,9 +33,14 @@ void Type(BenchData& d, const std::string& keys) {
 // The printer stream starts empty, so that each run prints the same bytes.
 void EmptyPrinter(BenchData& d) { RawFile(d.Path("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC); }
 
+// What earlier runs left for the disk is written out first, so that its writing back
+// does not run into this one's time.
+void SettleDisk() { ::sync(); }
+
 void RunReport(benchmark::State& state, void (*report)(Program&), const std::string& keys) {
   BenchData& d = Largest();
   EnsureCategoryOrder(d.p);
+  SettleDisk();
   for (auto _ : state) {
     state.PauseTiming();
     EmptyPrinter(d);
@@ -46,21 +52,55 @@ void RunReport(benchmark::State& state, void (*report)(Program&), const std::str
   RestoreIndexOrder(d.p);
 }
 
+// What a report printed, as the pieces it must have handed to the printer file: before
+// each question it asks while printing (a new sheet of paper between invoice pages, a
+// store without a file), what was printed so far is in the file. Runs the report once.
+struct Printed {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> ends;  // where each piece ends; the last at bytes.size()
+};
+
+Printed PrintedInPieces(BenchData& d, void (*report)(Program&), const std::string& keys) {
+  EmptyPrinter(d);
+  Type(d, keys);
+  Printed printed;
+  Printer& printer = d.p.printer;
+  d.p.con.SetBeforeKeyWait([&] {
+    printer.Flush();
+    const auto size = static_cast<size_t>(std::max(0LL, FileBytesOnDisk(d.dir, "PRINTER.TXT")));
+    if (size > (printed.ends.empty() ? 0 : printed.ends.back())) printed.ends.push_back(size);
+  });
+  report(d.p);
+  d.p.con.SetBeforeKeyWait([&printer] { printer.Flush(); });
+  printed.bytes = Slurp(d.Path("PRINTER.TXT"));
+  if (printed.ends.empty() || printed.ends.back() < printed.bytes.size())
+    printed.ends.push_back(printed.bytes.size());
+  return printed;
+}
+
+// Each piece in one call (the printer file is not synced).
+void WritePieces(BenchData& d, const Printed& printed) {
+  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC);
+  size_t from = 0;
+  for (size_t end : printed.ends) {
+    out.Write(static_cast<off_t>(from), printed.bytes.data() + from, end - from);
+    from = end;
+  }
+}
+
 // The stock master and the store file read in one call each, what the report printed
-// written in one call (the printer file is not synced).
+// written in as few calls as its questions allow.
 void ReportLimit(benchmark::State& state, void (*report)(Program&), const std::string& keys) {
   BenchData& d = Largest();
   EnsureCategoryOrder(d.p);
-  EmptyPrinter(d);
-  Type(d, keys);
-  report(d.p);
+  const Printed printed = PrintedInPieces(d, report, keys);
   RestoreIndexOrder(d.p);
-  std::vector<uint8_t> printed = Slurp(d.Path("PRINTER.TXT"));
+  state.counters["pieces"] = static_cast<double>(printed.ends.size());
+  SettleDisk();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Slurp(d.Path("ST-2.DT1")).data());
     benchmark::DoNotOptimize(Slurp(d.Path("STORE-3.DT1")).data());
-    RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC);
-    out.Write(0, printed.data(), printed.size());
+    WritePieces(d, printed);
   }
 }
 
@@ -112,13 +152,13 @@ void MovementInvoices(benchmark::State& s) {
   RunReport(s, PrintMovementInvoices, MovementInvoiceKeys(Largest().p));
 }
 
-// Each store's file read in one call, what was printed written in one call.
+// Each store's file read in one call, what was printed in as few calls as its questions
+// allow.
 void MovementInvoicesLimit(benchmark::State& state) {
   BenchData& d = Largest();
-  EmptyPrinter(d);
-  Type(d, MovementInvoiceKeys(d.p));
-  PrintMovementInvoices(d.p);
-  std::vector<uint8_t> printed = Slurp(d.Path("PRINTER.TXT"));
+  const Printed printed = PrintedInPieces(d, PrintMovementInvoices, MovementInvoiceKeys(d.p));
+  state.counters["pieces"] = static_cast<double>(printed.ends.size());
+  SettleDisk();
   std::vector<std::string> names;
   for (int k = 1; k <= 15; ++k) {
     std::string name = StoreMovementFileName(d.p.StoreTable[k].abbreviation);
@@ -126,8 +166,7 @@ void MovementInvoicesLimit(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (const std::string& name : names) benchmark::DoNotOptimize(Slurp(name).data());
-    RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC);
-    out.Write(0, printed.data(), printed.size());
+    WritePieces(d, printed);
   }
 }
 

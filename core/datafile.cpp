@@ -167,7 +167,10 @@ int16_t DataFile::Count() const {
 }
 
 void DataFile::ReadFile(off_t at, uint8_t* out, size_t n) const {
-  if (storage_->Read(fd_, out, n, at) < 0) Fail(errno);
+  const ssize_t got = storage_->Read(fd_, out, n, at);
+  if (got < 0) Fail(errno);
+  // Beyond the end the rest is zero bytes.
+  if (static_cast<size_t>(got) < n) std::memset(out + got, 0, n - static_cast<size_t>(got));
 }
 
 static off_t RecordOffset(long n, size_t length, const std::string& name) {
@@ -189,8 +192,6 @@ void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
     staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
     return;
   }
-  // Beyond the end the rest stays zero bytes.
-  std::memset(out, 0, n);
   ReadFile(at, out, n);
 }
 

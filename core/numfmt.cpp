@@ -38,8 +38,13 @@ char* DigitsBefore(char* end, unsigned long long n) {
 }
 
 size_t DigitCount(unsigned long long n) {
-  size_t digits = 1;
-  for (unsigned long long ten = 10; digits < 20 && n >= ten; ten *= 10) ++digits;
+  // Most figures on a report have a few digits: those are found by comparisons alone.
+  if (n < 10) return 1;
+  if (n < 100) return 2;
+  if (n < 1000) return 3;
+  if (n < 10000) return 4;
+  size_t digits = 5;
+  for (unsigned long long ten = 100000; digits < 20 && n >= ten; ten *= 10) ++digits;
   return digits;
 }
 
@@ -146,6 +151,102 @@ bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
 
 }  // namespace
 
+namespace {
+
+constexpr unsigned long long TenTo[] = {1ULL,
+                                        10ULL,
+                                        100ULL,
+                                        1000ULL,
+                                        10000ULL,
+                                        100000ULL,
+                                        1000000ULL,
+                                        10000000ULL,
+                                        100000000ULL,
+                                        1000000000ULL,
+                                        10000000000ULL,
+                                        100000000000ULL,
+                                        1000000000000ULL,
+                                        10000000000000ULL,
+                                        100000000000000ULL,
+                                        1000000000000000ULL,
+                                        10000000000000000ULL,
+                                        100000000000000000ULL,
+                                        1000000000000000000ULL};
+
+// The template's layout of a rounded number: a '%' when the whole part (with the
+// sign) does not fit its positions, else blanks before it, then the point and the
+// decimals.
+struct NumberLayout {
+  int intPositions;
+  int decimals;
+  bool point;
+};
+
+// The layout of a magnitude that fits 64 bits, `scaled` holding the decimals as its
+// last digits, written straight into place: a report formats hundreds of thousands.
+char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
+  // The templates' own decimals divide by a constant, which costs a multiplication
+  // where a division by a variable costs tens of cycles.
+  unsigned long long whole;
+  switch (l.decimals) {
+    case 0: whole = scaled; break;
+    case 2: whole = scaled / 100; break;
+    case 3: whole = scaled / 1000; break;
+    default: whole = scaled / TenTo[l.decimals]; break;
+  }
+  const unsigned long long fraction = scaled - whole * TenTo[l.decimals];
+  const int wholeDigits = whole == 0 && l.intPositions == 0 ? 0 : static_cast<int>(DigitCount(whole));
+  const int needed = (negative ? 1 : 0) + wholeDigits;
+  if (needed > l.intPositions) {
+    *at++ = '%';
+  } else {
+    const int pad = l.intPositions - needed;
+    // Blanks of a usual template in one fixed store, which the library call for a few
+    // bytes costs several times over; the digits overwrite what is beyond them. The
+    // caller's room (NumberRoom) holds the template and this run.
+    if (pad <= 16 && l.intPositions + l.decimals + 20 < static_cast<int>(NumberRoom)) {
+      std::memcpy(at, "                ", 16);
+    } else {
+      std::memset(at, ' ', static_cast<size_t>(pad));
+    }
+    at += pad;
+  }
+  if (negative) *at++ = '-';
+  if (wholeDigits > 0) {
+    at += wholeDigits;
+    DigitsBefore(at, whole);
+  }
+  if (!l.point) return at;
+  *at++ = '.';
+  char* const end = at + l.decimals;
+  if (l.decimals > 0) {
+    for (char* first = DigitsBefore(end, fraction); first > at;) *--first = '0';
+  }
+  return end;
+}
+
+// The same layout of every digit of a larger magnitude.
+char* LaidOut(char* at, const NumberLayout& l, std::string_view digits, bool negative) {
+  std::string padded(digits);
+  if (static_cast<int>(padded.size()) <= l.decimals) padded.insert(0, l.decimals + 1 - padded.size(), '0');
+  std::string_view whole = std::string_view(padded).substr(0, padded.size() - l.decimals);
+  if (whole == "0" && l.intPositions == 0) whole = {};
+  const int needed = static_cast<int>((negative ? 1 : 0) + whole.size());
+  if (needed > l.intPositions) {
+    *at++ = '%';
+  } else {
+    std::memset(at, ' ', static_cast<size_t>(l.intPositions - needed));
+    at += l.intPositions - needed;
+  }
+  if (negative) *at++ = '-';
+  at = Put(at, whole);
+  if (!l.point) return at;
+  *at++ = '.';
+  return Put(at, std::string_view(padded).substr(padded.size() - l.decimals));
+}
+
+}  // namespace
+
 size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
   char* at = out;
   if (!t.empty() && t[0] == '$') {
@@ -158,66 +259,31 @@ size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
     at = Put(at + (t.size() - word.size()), word);
     return static_cast<size_t>(at - out);
   }
-  const size_t point = t.find('.');
-  const int intPositions = static_cast<int>(point == std::string_view::npos ? t.size() : point);
-  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
-
-  // The digits end at `end`; the spare bytes after it let a short run of them be
-  // copied in one fixed-size move.
-  constexpr size_t Spare = 32;
-  char buf[NumberRoom + Spare];
-  char* end = buf + NumberRoom;
-  std::memset(end, ' ', Spare);
-  char* digits;
-  bool negative;
-  if (unsigned long long whole; RoundedQuickly(value, decimals, whole)) {
-    negative = value < 0 && whole != 0;
-    digits = DigitsBefore(end, whole);
-  } else if (const long double rounded = RoundedExactly(value, decimals); std::fabs(rounded) < 1.8e19L) {
-    negative = rounded < 0;
-    digits = DigitsBefore(end, static_cast<unsigned long long>(std::fabs(rounded)));
-  } else {
-    negative = rounded < 0;
-    const long double whole = std::fabs(rounded);
-    int n = std::snprintf(buf, NumberRoom, "%.0Lf", whole);  // every digit of the largest double
-    digits = end - n;
-    std::memmove(digits, buf, static_cast<size_t>(n));
-  }
-  while (end - digits <= decimals) *--digits = '0';
-  const size_t wholeLength = static_cast<size_t>(end - digits - decimals);
-  std::string_view wholePart(digits, wholeLength);
-  if (wholePart == "0" && intPositions == 0) wholePart = {};
-  const int needed = static_cast<int>((negative ? 1 : 0) + wholePart.size());
-  // The caller's room holds NumberRoom characters: behind a template of a usual size
-  // a fixed run may go past what is shown, later characters overwrite the rest.
-  const bool fixedRuns = t.size() + 3 * Spare < NumberRoom;
-  if (needed > intPositions) {
-    *at++ = '%';
-  } else {
-    const auto pad = static_cast<size_t>(intPositions - needed);
-    if (fixedRuns && pad <= Spare) {
-      std::memset(at, ' ', Spare);
-    } else {
-      std::memset(at, ' ', pad);
+  // Templates are a few characters: a loop is cheaper than the library's search.
+  size_t point = std::string_view::npos;
+  for (size_t k = 0; k < t.size(); ++k) {
+    if (t[k] == '.') {
+      point = k;
+      break;
     }
-    at += pad;
   }
-  if (negative) *at++ = '-';
-  // Whole part, point and decimals as one run; most numbers are shorter than Spare.
-  const size_t shown = static_cast<size_t>(end - digits);
-  if (point == std::string_view::npos) {
-    at = Put(at, wholePart);
-  } else if (fixedRuns && wholePart.size() == wholeLength && shown < Spare && decimals <= 16) {
-    std::memcpy(at, digits, Spare);
-    at[wholeLength] = '.';
-    std::memcpy(at + wholeLength + 1, digits + wholeLength, 16);
-    at += shown + 1;
-  } else {
-    at = Put(at, wholePart);
-    *at++ = '.';
-    at = Put(at, std::string_view(digits + wholeLength, static_cast<size_t>(decimals)));
+  const NumberLayout layout{static_cast<int>(point == std::string_view::npos ? t.size() : point),
+                            point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1),
+                            point != std::string_view::npos};
+  if (unsigned long long scaled; RoundedQuickly(value, layout.decimals, scaled)) {
+    return static_cast<size_t>(LaidOut(at, layout, scaled, value < 0 && scaled != 0) - out);
   }
-  return static_cast<size_t>(at - out);
+  const long double rounded = RoundedExactly(value, layout.decimals);
+  const long double magnitude = std::fabs(rounded);
+  if (magnitude < 1.8e19L && layout.decimals < static_cast<int>(std::size(TenTo))) {
+    return static_cast<size_t>(LaidOut(at, layout, static_cast<unsigned long long>(magnitude), rounded < 0) -
+                               out);
+  }
+  char digits[NumberRoom];
+  const int n =
+      std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);  // every digit of the largest double
+  return static_cast<size_t>(
+      LaidOut(at, layout, std::string_view(digits, static_cast<size_t>(n)), rounded < 0) - out);
 }
 
 std::string FreeFormat(long value) {

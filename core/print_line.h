@@ -37,9 +37,10 @@ class PrintLine {
     field = field.substr(0, width);
     if (Room(field.size())) {
       char* at = chars_ + column_ - 1;
-      std::memcpy(at, field.data(), field.size());
       // A field never written holds NULs, shown as spaces; most fields have none.
-      if (std::memchr(at, '\0', field.size()) != nullptr)
+      const bool nul = std::memchr(field.data(), '\0', field.size()) != nullptr;
+      std::memcpy(at, field.data(), field.size());
+      if (nul)
         for (size_t k = 0; k < field.size(); ++k)
           if (at[k] == '\0') at[k] = ' ';
       column_ += static_cast<int>(field.size());

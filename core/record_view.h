@@ -5,6 +5,7 @@
 // seen, so a view lives no longer than the one procedure that made it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,13 @@ class RecordView {
       return R::decode(zero);
     }
     return R::decode(bytes_.data() + static_cast<size_t>(n - 1) * R::Length);
+  }
+  // Asks the memory for record n ahead of its Read: a walk in another order than the
+  // file's (a report in category order) otherwise waits for each record in turn.
+  template <class R>
+  void Prefetch(long n) const {
+    const size_t at = n >= 1 && n <= count_ ? static_cast<size_t>(n - 1) * R::Length : 0;
+    __builtin_prefetch(bytes_.data() + at);
   }
   // The records the copy holds.
   long Count() const { return count_; }

@@ -49,12 +49,7 @@ void ListStoreByGroup(Program& p, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
-  // The store's records in index order, decoded in one pass before anything is
-  // printed: in category order each lies far from the last, and read one at a time
-  // between printed lines each would wait on memory.
-  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
-  for (int i = next(1); i <= n; i = next(i + 1))
-    lines[static_cast<size_t>(i)] = files.StoreLine(p.StockIndex[i].masterRecord, r.storeLine);
+  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, r.storeLine);
   for (int i = next(1); i <= n;) {
     const std::string code = p.StockIndex[i].categoryCode;
     r.groupName = files.CategoryName(code);

@@ -159,12 +159,13 @@ void TotalsBlock(Program& p, const InvoiceTerms& terms, const InvoiceTotals& tot
 void PrintInvoiceBody(Program& p, const ItemFiles& files, int line, const InvoiceTerms& terms,
                       InvoiceTotals& totals) {
   Console& con = p.con;
+  // Lines above 15 have no store records: such a store's invoice lists no items.
+  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, line);
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const int16_t m = p.StockIndex[i].masterRecord;
     p.CurrentMasterRecord = m;
     if (m <= 0) continue;
-    // Lines above 15 have no store records: such a store's invoice lists no items.
-    const StoreStockRecord s = files.StoreLine(m, line);
+    const StoreStockRecord& s = lines[static_cast<size_t>(i)];
     if (!Carried(s) || s.soldThisMonth == 0) continue;
     ItemLine(p, files.Master(m), s, totals);
     if (totals.lineCount < LinesPerPage) continue;

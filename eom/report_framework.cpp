@@ -234,14 +234,31 @@ const StockMasterRecord& ItemFiles::Master(int16_t m) const {
 }
 
 std::string ItemFiles::CategoryName(const std::string& code) const {
-  for (size_t k = 1; k < categories.size(); ++k)
-    if (categories[k].code == code) return Shown(categories[k].description, 25);
-  return "?????";
+  // A report asks once per group and store: the names are looked up in a table made at
+  // the first question, the first record of a code naming it.
+  if (names_.empty())
+    for (size_t k = 1; k < categories.size(); ++k)
+      names_.emplace(categories[k].code, Shown(categories[k].description, 25));
+  const auto it = names_.find(code);
+  return it == names_.end() ? "?????" : it->second;
 }
 
 StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
   return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}
+
+std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Program& p, int line) const {
+  const int n = p.StockIndexCount;
+  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
+  // Far enough ahead that the record is there when its turn comes.
+  constexpr int Ahead = 8;
+  for (int i = 1; i <= n; ++i) {
+    if (i + Ahead <= n && line >= 1 && line <= ItemStoreLineCount)
+      storeLines.Prefetch<StoreStockRecord>(StoreRecordNumber(p.StockIndex[i + Ahead].masterRecord, line));
+    lines[static_cast<size_t>(i)] = StoreLine(p.StockIndex[i].masterRecord, line);
+  }
+  return lines;
 }
 
 long long ItemMargin(float retailPrice, double costPrice) {

@@ -11,6 +11,7 @@
 //   4. prints through ReportTarget, so that every printed character goes through Printer.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ struct ItemFiles {
   // have records; for another line the item counts as not carried (a blank record,
   // retail price 0), so nothing is listed, merged or valued for it.
   StoreStockRecord StoreLine(int16_t m, int line) const;
+  // StoreLine of every index entry 1 to StockIndexCount, at [i] for entry i, read in
+  // one pass before the walk: in category order each record lies far from the last,
+  // and read one at a time between printed lines each would wait on memory.
+  std::vector<StoreStockRecord> StoreLinesInIndexOrder(const Program& p, int line) const;
   // The description of category `code`, or "?????" when no record has it.
   std::string CategoryName(const std::string& code) const;
   RecordView masters;
@@ -87,6 +92,7 @@ struct ItemFiles {
   std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
  private:
   mutable std::vector<std::optional<StockMasterRecord>> decoded_;
+  mutable std::map<std::string, std::string> names_;
   mutable StockMasterRecord outside_;
 };
 // The same test as the walks make: the item is carried in the store.
