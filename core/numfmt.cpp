@@ -10,43 +10,12 @@
 
 namespace {
 
+using numfmt_detail::DigitCount;
+using numfmt_detail::DigitsBefore;
+
 // What a damaged record's NaN or infinity shows instead of a number: a word that fits
 // the narrowest field, so that it neither looks like a figure nor runs into the next.
 constexpr std::string_view NotANumber = "BAD";
-
-// "00" to "99": two digits per division.
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The decimal digits of n, written to end at `end`; returns where they start.
-char* DigitsBefore(char* end, unsigned long long n) {
-  while (n >= 100) {
-    const auto pair = static_cast<size_t>(n % 100) * 2;
-    n /= 100;
-    end -= 2;
-    std::memcpy(end, DigitPairs + pair, 2);
-  }
-  if (n >= 10) {
-    end -= 2;
-    std::memcpy(end, DigitPairs + static_cast<size_t>(n) * 2, 2);
-  } else {
-    *--end = static_cast<char>('0' + n);
-  }
-  return end;
-}
-
-size_t DigitCount(unsigned long long n) {
-  // Most figures on a report have a few digits: those are found by comparisons alone.
-  if (n < 10) return 1;
-  if (n < 100) return 2;
-  if (n < 1000) return 3;
-  if (n < 10000) return 4;
-  size_t digits = 5;
-  for (unsigned long long ten = 100000; digits < 20 && n >= ten; ten *= 10) ++digits;
-  return digits;
-}
 
 char* Put(char* at, std::string_view s) {
   std::memcpy(at, s.data(), s.size());
@@ -54,16 +23,6 @@ char* Put(char* at, std::string_view s) {
 }
 
 }  // namespace
-
-size_t FreeFormatInto(char* out, long value) {
-  const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  // Digits written in place: a report formats a few hundred thousand numbers, and a
-  // copy through a scratch buffer cost more than the digits.
-  const size_t digits = DigitCount(mag);
-  out[0] = value < 0 ? '-' : ' ';
-  DigitsBefore(out + 1 + digits, mag);
-  return digits + 1;
-}
 
 size_t FreeFormatInto(char* out, float value) {
   if (!std::isfinite(value)) {
@@ -184,7 +143,7 @@ struct NumberLayout {
 
 // The layout of a magnitude that fits 64 bits, `scaled` holding the decimals as its
 // last digits, written straight into place: a report formats hundreds of thousands.
-char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
+inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
   // The templates' own decimals divide by a constant, which costs a multiplication
   // where a division by a variable costs tens of cycles.
   unsigned long long whole;
@@ -226,7 +185,7 @@ char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool n
 }
 
 // The same layout of every digit of a larger magnitude.
-char* LaidOut(char* at, const NumberLayout& l, std::string_view digits, bool negative) {
+[[gnu::noinline]] char* LaidOut(char* at, const NumberLayout& l, std::string_view digits, bool negative) {
   std::string padded(digits);
   if (static_cast<int>(padded.size()) <= l.decimals) padded.insert(0, l.decimals + 1 - padded.size(), '0');
   std::string_view whole = std::string_view(padded).substr(0, padded.size() - l.decimals);
@@ -243,6 +202,14 @@ char* LaidOut(char* at, const NumberLayout& l, std::string_view digits, bool neg
   if (!l.point) return at;
   *at++ = '.';
   return Put(at, std::string_view(padded).substr(padded.size() - l.decimals));
+}
+
+// Every digit of the largest double, kept out of the usual numbers' way (its buffer
+// and string would cost each of them).
+[[gnu::noinline]] char* LaidOutInFull(char* at, const NumberLayout& l, long double magnitude, bool negative) {
+  char digits[NumberRoom];
+  const int n = std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);
+  return LaidOut(at, l, std::string_view(digits, static_cast<size_t>(n)), negative);
 }
 
 }  // namespace
@@ -279,11 +246,7 @@ size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
     return static_cast<size_t>(LaidOut(at, layout, static_cast<unsigned long long>(magnitude), rounded < 0) -
                                out);
   }
-  char digits[NumberRoom];
-  const int n =
-      std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);  // every digit of the largest double
-  return static_cast<size_t>(
-      LaidOut(at, layout, std::string_view(digits, static_cast<size_t>(n)), rounded < 0) - out);
+  return static_cast<size_t>(LaidOutInFull(at, layout, magnitude, rounded < 0) - out);
 }
 
 std::string FreeFormat(long value) {

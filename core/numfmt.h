@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +28,55 @@ inline constexpr std::string_view String13 = "\\           \\";
 // formats hundreds of thousands of numbers and a heap string for each costs more than
 // the digits.
 inline constexpr size_t NumberRoom = 420;
-size_t FreeFormatInto(char* out, long value);
 size_t FreeFormatInto(char* out, float value);
 size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value);
+
+// Whole numbers are most of a report's figures: their formatter is inline.
+namespace numfmt_detail {
+// "00" to "99": two digits per division.
+inline constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of n, written to end at `end`; returns where they start.
+inline char* DigitsBefore(char* end, unsigned long long n) {
+  while (n >= 100) {
+    const auto pair = static_cast<size_t>(n % 100) * 2;
+    n /= 100;
+    end -= 2;
+    std::memcpy(end, DigitPairs + pair, 2);
+  }
+  if (n >= 10) {
+    end -= 2;
+    std::memcpy(end, DigitPairs + static_cast<size_t>(n) * 2, 2);
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
+inline size_t DigitCount(unsigned long long n) {
+  // Most figures on a report have a few digits: those are found by comparisons alone.
+  if (n < 10) return 1;
+  if (n < 100) return 2;
+  if (n < 1000) return 3;
+  if (n < 10000) return 4;
+  size_t digits = 5;
+  for (unsigned long long ten = 100000; digits < 20 && n >= ten; ten *= 10) ++digits;
+  return digits;
+}
+}  // namespace numfmt_detail
+
+inline size_t FreeFormatInto(char* out, long value) {
+  const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  // Digits written in place: a report formats a few hundred thousand numbers, and a
+  // copy through a scratch buffer cost more than the digits.
+  const size_t digits = numfmt_detail::DigitCount(mag);
+  out[0] = value < 0 ? '-' : ' ';
+  numfmt_detail::DigitsBefore(out + 1 + digits, mag);
+  return digits + 1;
+}
 
 // Free format: a sign position ("-" or a space) and the digits. No trailing space: the
 // print item adds it.
