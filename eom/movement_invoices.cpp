@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "movement/movement_posting.h"
 
@@ -19,14 +20,16 @@ void ColumnHeadings(PrintTarget& out, const char* quantityAndDate, int quantityC
   out.Text(Stars).LineEnd();
 }
 
-void MovementLine(PrintTarget& out, const MovementRecord& r) {
-  out.Tab(4).Field(r.fromLocation, 2);
-  out.Tab(10).Field(r.toLocation, 2);
-  out.Tab(15).Number(static_cast<long>(r.invoiceNumber));
-  out.Tab(26).Field(r.stockNumber, 14);
-  out.Tab(41).Field(r.description, 15);
-  out.Tab(61).Number(static_cast<long>(r.quantity));
-  out.Tab(71).Field(r.invoiceDate, 8).LineEnd();
+void MovementLine(PrintTarget& target, const MovementRecord& r) {
+  PrintLineOf(target, [&](auto& out) {
+    out.Tab(4).Field(r.fromLocation, 2);
+    out.Tab(10).Field(r.toLocation, 2);
+    out.Tab(15).Number(static_cast<long>(r.invoiceNumber));
+    out.Tab(26).Field(r.stockNumber, 14);
+    out.Tab(41).Field(r.description, 15);
+    out.Tab(61).Number(static_cast<long>(r.quantity));
+    out.Tab(71).Field(r.invoiceDate, 8).LineEnd();
+  });
 }
 
 void NoRecords(Program& p, int line, const std::string& fileName) {
