@@ -115,8 +115,8 @@ PrintTarget& PrintTarget::Number(float value) {
   });
 }
 
-PrintTarget& PrintTarget::Using(std::string_view tmpl, double value) {
-  return Formatted([tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
+PrintTarget& PrintTarget::Using(const NumericTemplate& tmpl, double value) {
+  return Formatted([&tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
 }
 
 PrintTarget& PrintTarget::UsingString(std::string_view tmpl, std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/numfmt.h"
 #include "core/terminal.h"
 
 class Platform;
@@ -26,7 +27,8 @@ class PrintTarget {
   PrintTarget& Number(long value);
   PrintTarget& Number(float value);
   // A number through a numeric template; no space follows.
-  PrintTarget& Using(std::string_view tmpl, double value);
+  PrintTarget& Using(const NumericTemplate& tmpl, double value);
+  PrintTarget& Using(std::string_view tmpl, double value) { return Using(NumericTemplate(tmpl), value); }
   // A text through the string-field template.
   PrintTarget& UsingString(std::string_view tmpl, std::string_view text);
   // Forward to column n; past it already, first to the next line.

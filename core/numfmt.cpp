@@ -177,6 +177,11 @@ inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled,
   }
   if (!l.point) return at;
   *at++ = '.';
+  if (l.decimals == 2) {
+    // Money's cents, as a pair.
+    std::memcpy(at, numfmt_detail::DigitPairs + fraction * 2, 2);
+    return at + 2;
+  }
   char* const end = at + l.decimals;
   if (l.decimals > 0) {
     for (char* first = DigitsBefore(end, fraction); first > at;) *--first = '0';
@@ -214,29 +219,17 @@ inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled,
 
 }  // namespace
 
-size_t FormatWithTemplateInto(char* out, std::string_view t, double value) {
+size_t FormatWithTemplateInto(char* out, const NumericTemplate& t, double value) {
   char* at = out;
-  if (!t.empty() && t[0] == '$') {
-    *at++ = '$';
-    t.remove_prefix(1);
-  }
+  if (t.dollar()) *at++ = '$';
+  const NumberLayout layout{t.intPositions(), t.decimals(), t.point()};
   if (!std::isfinite(value)) {
-    std::string_view word = NotANumber.substr(0, t.size());
-    std::memset(at, ' ', t.size() - word.size());
-    at = Put(at + (t.size() - word.size()), word);
+    const size_t width = static_cast<size_t>(layout.intPositions + (layout.point ? 1 : 0) + layout.decimals);
+    std::string_view word = NotANumber.substr(0, width);
+    std::memset(at, ' ', width - word.size());
+    at = Put(at + (width - word.size()), word);
     return static_cast<size_t>(at - out);
   }
-  // Templates are a few characters: a loop is cheaper than the library's search.
-  size_t point = std::string_view::npos;
-  for (size_t k = 0; k < t.size(); ++k) {
-    if (t[k] == '.') {
-      point = k;
-      break;
-    }
-  }
-  const NumberLayout layout{static_cast<int>(point == std::string_view::npos ? t.size() : point),
-                            point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1),
-                            point != std::string_view::npos};
   if (unsigned long long scaled; RoundedQuickly(value, layout.decimals, scaled)) {
     return static_cast<size_t>(LaidOut(at, layout, scaled, value < 0 && scaled != 0) - out);
   }
@@ -259,7 +252,7 @@ std::string FreeFormat(float value) {
   return std::string(buf, FreeFormatInto(buf, value));
 }
 
-std::string FormatWithTemplate(std::string_view t, double value) {
+std::string FormatWithTemplate(const NumericTemplate& t, double value) {
   char buf[NumberRoom];
   return std::string(buf, FormatWithTemplateInto(buf, t, value));
 }

@@ -9,16 +9,46 @@
 #include <string>
 #include <string_view>
 
+// A numeric template ("$####.##") taken apart once: a report formats hundreds of
+// thousands of numbers through the same few templates.
+class NumericTemplate {
+ public:
+  constexpr explicit NumericTemplate(std::string_view text) : text_(text) {
+    std::string_view t = text;
+    if (!t.empty() && t[0] == '$') {
+      dollar_ = true;
+      t.remove_prefix(1);
+    }
+    const size_t point = t.find('.');
+    point_ = point != std::string_view::npos;
+    intPositions_ = static_cast<int>(point_ ? point : t.size());
+    decimals_ = point_ ? static_cast<int>(t.size() - point - 1) : 0;
+  }
+  constexpr operator std::string_view() const { return text_; }
+  constexpr bool dollar() const { return dollar_; }
+  // The positions before the point (all of them without one), and after it.
+  constexpr int intPositions() const { return intPositions_; }
+  constexpr int decimals() const { return decimals_; }
+  constexpr bool point() const { return point_; }
+
+ private:
+  std::string_view text_;
+  bool dollar_ = false;
+  bool point_ = false;
+  int intPositions_ = 0;
+  int decimals_ = 0;
+};
+
 // The eight numeric templates, set once and never changed.
 namespace tmpl {
-inline constexpr std::string_view Money = "####.##";
-inline constexpr std::string_view Money6 = "######.##";
-inline constexpr std::string_view Dollars = "$####.##";
-inline constexpr std::string_view Whole4 = "####";
-inline constexpr std::string_view Whole5 = "#####";
-inline constexpr std::string_view Ratio = "##.###";
-inline constexpr std::string_view Money5 = "#####.##";
-inline constexpr std::string_view Dollars5 = "$#####.##";
+inline constexpr NumericTemplate Money{"####.##"};
+inline constexpr NumericTemplate Money6{"######.##"};
+inline constexpr NumericTemplate Dollars{"$####.##"};
+inline constexpr NumericTemplate Whole4{"####"};
+inline constexpr NumericTemplate Whole5{"#####"};
+inline constexpr NumericTemplate Ratio{"##.###"};
+inline constexpr NumericTemplate Money5{"#####.##"};
+inline constexpr NumericTemplate Dollars5{"$#####.##"};
 // The 13-character string field.
 inline constexpr std::string_view String13 = "\\           \\";
 }  // namespace tmpl
@@ -29,7 +59,10 @@ inline constexpr std::string_view String13 = "\\           \\";
 // the digits.
 inline constexpr size_t NumberRoom = 420;
 size_t FreeFormatInto(char* out, float value);
-size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value);
+size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value);
+inline size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value) {
+  return FormatWithTemplateInto(out, NumericTemplate(tmpl), value);
+}
 
 // Whole numbers are most of a report's figures: their formatter is inline.
 namespace numfmt_detail {
@@ -87,7 +120,10 @@ std::string FreeFormat(float value);
 
 // A number through a numeric template ("$####.##" ...). Halves round away from zero.
 // NaN and infinity (only a damaged record holds them) give "BAD" in the template's width.
-std::string FormatWithTemplate(std::string_view tmpl, double value);
+std::string FormatWithTemplate(const NumericTemplate& tmpl, double value);
+inline std::string FormatWithTemplate(std::string_view tmpl, double value) {
+  return FormatWithTemplate(NumericTemplate(tmpl), value);
+}
 // A text through the string-field template: its first n characters filled to n, where
 // n is the template's length.
 std::string FormatStringField(std::string_view tmpl, std::string_view text);

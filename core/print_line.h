@@ -61,16 +61,13 @@ class PrintLine {
       return n + 1;
     });
   }
-  PrintLine& Using(std::string_view tmpl, double value) {
-    return Formatted([tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
+  PrintLine& Using(const NumericTemplate& tmpl, double value) {
+    return Formatted([&tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });
   }
+  PrintLine& Using(std::string_view tmpl, double value) { return Using(NumericTemplate(tmpl), value); }
   // The line is blank from the start: a tab only moves the column.
   PrintLine& Tab(int column) {
-    if (ended_ || column < column_ || column > 80) {
-      fits_ = false;
-    } else {
-      column_ = column;
-    }
+    column_ = column < column_ || column > 80 ? GivenUp : column;
     return *this;
   }
   PrintLine& Spaces(int n) {
@@ -78,27 +75,40 @@ class PrintLine {
     return *this;
   }
   PrintLine& LineEnd() {
-    if (ended_) fits_ = false;
-    ended_ = true;
+    if (column_ > 80) {
+      column_ = GivenUp;
+    } else {
+      length_ = column_ - 1;
+      column_ = AtEnd;
+    }
     return *this;
   }
 
   // Whether the line is the target's own output (see above).
-  bool Fits() const { return fits_; }
-  bool Ended() const { return ended_; }
-  std::string_view Chars() const { return {chars_, static_cast<size_t>(column_ - 1)}; }
+  bool Fits() const { return column_ != GivenUp; }
+  bool Ended() const { return column_ == AtEnd; }
+  std::string_view Chars() const {
+    return {chars_, static_cast<size_t>(column_ == AtEnd ? length_ : column_ - 1)};
+  }
 
  private:
+  // The column, or past the line: ended (nothing may follow) or given up. One state
+  // for every test, since each character written could be the state as far as the
+  // compiler knows.
+  static constexpr int AtEnd = 1000;
+  static constexpr int GivenUp = 2000;
+
   // An item of n characters from the column ends before column 80, as the target's
-  // items that need no wrap; nothing may follow the line end.
+  // items that need no wrap.
   bool Room(size_t n) {
-    if (!fits_ || ended_ || n >= static_cast<size_t>(81 - column_)) fits_ = false;
-    return fits_;
+    if (column_ <= 80 && n < static_cast<size_t>(81 - column_)) return true;
+    column_ = GivenUp;
+    return false;
   }
   template <class Format>
   PrintLine& Formatted(Format format) {
-    if (!fits_ || ended_) {
-      fits_ = false;
+    if (column_ > 80) {
+      column_ = GivenUp;
       return *this;
     }
     // Digits that do not fit are left behind a line that is given up anyway.
@@ -110,8 +120,7 @@ class PrintLine {
   // 80 columns and room for the widest number formatted past them.
   char chars_[80 + NumberRoom + 1];
   int column_ = 1;
-  bool fits_ = true;
-  bool ended_ = false;
+  int length_ = 0;
 };
 
 // Prints the line `layout` puts on a PrintLine: in one text when it fits, otherwise
