@@ -100,19 +100,11 @@ PrintTarget& PrintTarget::Formatted(Format format) {
 }
 
 PrintTarget& PrintTarget::Number(long value) {
-  return Formatted([value](char* out) {
-    size_t n = FreeFormatInto(out, value);
-    out[n] = ' ';
-    return n + 1;
-  });
+  return Formatted([value](char* out) { return NumberItemInto(out, value); });
 }
 
 PrintTarget& PrintTarget::Number(float value) {
-  return Formatted([value](char* out) {
-    size_t n = FreeFormatInto(out, value);
-    out[n] = ' ';
-    return n + 1;
-  });
+  return Formatted([value](char* out) { return NumberItemInto(out, value); });
 }
 
 PrintTarget& PrintTarget::Using(const NumericTemplate& tmpl, double value) {

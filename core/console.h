@@ -14,6 +14,14 @@
 
 class Platform;
 
+// A number print item's characters: the free format and the one space after it.
+template <class Number>
+size_t NumberItemInto(char* out, Number value) {
+  const size_t n = FreeFormatInto(out, value);
+  out[n] = ' ';
+  return n + 1;
+}
+
 // A print statement's items: texts, numbers, the at-column-n and n-spaces steps, and
 // the line end. The screen and the printer differ only in where characters go.
 class PrintTarget {

@@ -48,18 +48,10 @@ class PrintLine {
     return *this;
   }
   PrintLine& Number(long value) {
-    return Formatted([value](char* out) {
-      size_t n = FreeFormatInto(out, value);
-      out[n] = ' ';
-      return n + 1;
-    });
+    return Formatted([value](char* out) { return NumberItemInto(out, value); });
   }
   PrintLine& Number(float value) {
-    return Formatted([value](char* out) {
-      size_t n = FreeFormatInto(out, value);
-      out[n] = ' ';
-      return n + 1;
-    });
+    return Formatted([value](char* out) { return NumberItemInto(out, value); });
   }
   PrintLine& Using(const NumericTemplate& tmpl, double value) {
     return Formatted([&tmpl, value](char* out) { return FormatWithTemplateInto(out, tmpl, value); });

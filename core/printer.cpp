@@ -30,7 +30,7 @@ Printer::~Printer() {
 
 void Printer::MakeRoom(size_t n) {
   if (n <= static_cast<size_t>(roomEnd_ - room_)) return;
-  // Only a line far longer than a page has lines grows the buffer.
+  // Lines are sent at 64 KiB: only a text longer than the spare kilobyte grows the buffer.
   const size_t used = Kept().size();
   kept_.resize(std::max(kept_.size() * 2, used + n));
   room_ = kept_.data() + used;
