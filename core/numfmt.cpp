@@ -74,44 +74,8 @@ size_t FreeFormatInto(char* out, float value) {
 
 namespace {
 
-// The powers of ten a template's decimals scale by, exact in long double.
-constexpr long double TensUpTo18[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
-                                      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-
-long double TenToThe(int n) {
-  if (n < static_cast<int>(std::size(TensUpTo18))) return TensUpTo18[n];
-  long double p = TensUpTo18[18];
-  for (int i = 18; i < n; ++i) p *= 10.0L;
-  return p;
-}
-
-// Scaling in long double is exact for these few decimals, so a true half is seen as
-// one and goes away from zero; everything else rounds to the nearest.
-long double RoundedExactly(double value, int decimals) {
-  return std::round(static_cast<long double>(value) * TenToThe(decimals));
-}
-
-// The same rounding of the magnitude without long double, which costs a report more
-// than the digits: in double the scaled value is off by at most half a unit in its
-// last place, under 2^-13 below 2^40, so where its fraction is further than 2^-10
-// from a half the true value rounds the same way. Near a half, and for larger magnitudes,
-// false: RoundedExactly decides.
-bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
-  constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4};
-  if (decimals >= static_cast<int>(std::size(Tens))) return false;
-  const double scaled = std::fabs(value) * Tens[decimals];
-  if (!(scaled < 0x1p40)) return false;
-  const auto floor = static_cast<unsigned long long>(scaled);
-  const double fraction = scaled - static_cast<double>(floor);
-  if (std::fabs(fraction - 0.5) <= 0x1p-10) return false;
-  whole = floor + (fraction > 0.5 ? 1 : 0);
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
+// The powers of ten a template's decimals scale by; each converts exactly to long
+// double, and to double as far as 10^15.
 constexpr unsigned long long TenTo[] = {1ULL,
                                         10ULL,
                                         100ULL,
@@ -131,6 +95,36 @@ constexpr unsigned long long TenTo[] = {1ULL,
                                         10000000000000000ULL,
                                         100000000000000000ULL,
                                         1000000000000000000ULL};
+constexpr int TenToCount = static_cast<int>(std::size(TenTo));
+
+long double TenToThe(int n) {
+  if (n < TenToCount) return static_cast<long double>(TenTo[n]);
+  long double p = static_cast<long double>(TenTo[TenToCount - 1]);
+  for (int i = TenToCount - 1; i < n; ++i) p *= 10.0L;
+  return p;
+}
+
+// Scaling in long double is exact for these few decimals, so a true half is seen as
+// one and goes away from zero; everything else rounds to the nearest.
+long double RoundedExactly(double value, int decimals) {
+  return std::round(static_cast<long double>(value) * TenToThe(decimals));
+}
+
+// The same rounding of the magnitude without long double, which costs a report more
+// than the digits: in double the scaled value is off by at most half a unit in its
+// last place, under 2^-13 below 2^40, so where its fraction is further than 2^-10
+// from a half the true value rounds the same way. Near a half, for more than four
+// decimals and for larger magnitudes, false: RoundedExactly decides.
+bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
+  if (decimals > 4) return false;
+  const double scaled = std::fabs(value) * static_cast<double>(TenTo[decimals]);
+  if (!(scaled < 0x1p40)) return false;
+  const auto floor = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(floor);
+  if (std::fabs(fraction - 0.5) <= 0x1p-10) return false;
+  whole = floor + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
 
 // The template's layout of a rounded number: a '%' when the whole part (with the
 // sign) does not fit its positions, else blanks before it, then the point and the
@@ -235,7 +229,7 @@ size_t FormatWithTemplateInto(char* out, const NumericTemplate& t, double value)
   }
   const long double rounded = RoundedExactly(value, layout.decimals);
   const long double magnitude = std::fabs(rounded);
-  if (magnitude < 1.8e19L && layout.decimals < static_cast<int>(std::size(TenTo))) {
+  if (magnitude < 1.8e19L && layout.decimals < TenToCount) {
     return static_cast<size_t>(LaidOut(at, layout, static_cast<unsigned long long>(magnitude), rounded < 0) -
                                out);
   }
