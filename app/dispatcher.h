@@ -1,7 +1,7 @@
 // The one loop that runs the screens that hand over to one another.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Runs `first` and every screen it hands over to, until one hands over to Exit.
 void RunScreens(Program& p, ScreenId first);

@@ -1,3 +1,4 @@
+#include "ui/stock_index_screens.h"
 #include "app/main_menu.h"
 
 #include <array>
@@ -5,10 +6,10 @@
 #include "eom/eom_menu.h"
 #include "eom/movement_invoices.h"
 #include "movement/movement_routine.h"
-#include "st/file_check.h"
-#include "st/function_keys.h"
+#include "ui/damaged_files.h"
+#include "ui/function_keys.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
      {13, 47, "SORT STOCK NUMBERS"},
      {},
      [](Program& p) {
-       if (!RefuseWrite(p)) ResortStockIndex(p);
+       if (!RefuseWrite(p)) ResortStockIndexShown(p);
        return ScreenId::MainMenu;
      }},
     {67,

@@ -1,7 +1,7 @@
 // The main menu: the main loop of the program, and the one place that knows every room.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 ScreenId MainMenu(Program& p);
 void DataBackup(Program& p);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 void ApplySettings(const Settings& settings, Program& p);
 

@@ -4,8 +4,9 @@
 #include "app/settings.h"
 #include "core/console.h"
 #include "core/printer.h"
-#include "st/data_files.h"
-#include "st/file_check.h"
+#include "model/data_files.h"
+#include "model/file_check.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

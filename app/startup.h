@@ -4,7 +4,7 @@
 
 #include "core/platform.h"
 #include "core/terminal.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // The whole run: title screen, files, tables, main menu, until F10. A failure of a file
 // or the printer shows its one-line message, waits for a key and gives status 1.

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "bench/bench.h"
-#include "st/data_files.h"
+#include "model/data_files.h"
 #include "tools/sample_data.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "eom/reports.h"
 #include "eom/zero_out.h"
 #include "movement/movement_posting.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 
 namespace {
 

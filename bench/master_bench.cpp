@@ -8,12 +8,13 @@
 #include <random>
 #include <string_view>
 
+#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/transaction.h"
-#include "st/data_files.h"
+#include "model/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 namespace {
@@ -110,7 +111,7 @@ void Lookup(benchmark::State& state, const std::string& key) {
   Program& p = Largest().p;
   for (auto _ : state) {
     p.StockKey = key;
-    FindStockNumber(p);
+    LookUpStockKey(p);
     benchmark::DoNotOptimize(p.IndexPosition);
   }
 }
@@ -167,7 +168,7 @@ void SearchLimit(benchmark::State& state) {
 // Shows item at `position` as the inquiry does: its master record and fifteen lines.
 void ShowItem(Program& p, int position) {
   p.StockKey = KeyAt(p, position);
-  FindStockNumber(p);
+  LookUpStockKey(p);
   p.StockScreenMode = 1;
   p.IndexResortPending = 0;
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);

@@ -6,11 +6,12 @@
 #include <map>
 #include <memory>
 
+#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/transaction.h"
 #include "movement/movement_posting.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 #include "tools/sample_data.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int PostedPosition = 800, FromLine = 2, ToLine = 7;
 void Post(benchmark::State& state) {
   Program& p = Largest().p;
   p.StockKey = KeyAt(p, PostedPosition);
-  FindStockNumber(p);
+  LookUpStockKey(p);
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   MovementEntry& m = p.Movement;
   m.fromLocation = p.StoreTable[FromLine].abbreviation;
@@ -50,7 +51,7 @@ void PostLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
   p.StockKey = KeyAt(p, PostedPosition);
-  FindStockNumber(p);
+  LookUpStockKey(p);
   off_t first = (StoreRecordNumber(p.CurrentMasterRecord, FromLine) - 1) * StoreStockRecord::Length;
   off_t second = (StoreRecordNumber(p.CurrentMasterRecord, ToLine) - 1) * StoreStockRecord::Length;
   std::vector<uint8_t> span(static_cast<size_t>(second - first + StoreStockRecord::Length));

@@ -7,10 +7,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/terminal_curses.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 namespace {
@@ -45,7 +46,7 @@ void Key(benchmark::State& state) {
   OpenDataFiles(p);
   LoadTables(p);
   p.StockKey = KeyAt(p, 900);
-  FindStockNumber(p);
+  LookUpStockKey(p);
   p.StockScreenMode = 1;
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)

@@ -1,7 +1,7 @@
 // Envelopes addressed to the selected stores.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Each selected store's name and address on an envelope, the printer prompt before each.
 void PrintEnvelopes(Program& p);

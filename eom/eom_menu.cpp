@@ -10,7 +10,7 @@
 #include "eom/report_framework.h"
 #include "eom/reports.h"
 #include "eom/zero_out.h"
-#include "st/function_keys.h"
+#include "ui/function_keys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/reports.h"
-#include "st/code_panels.h"
+#include "ui/code_panels.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "eom/report_framework.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // Lists store line p.Report.storeLine for p.Report.reportType and output: a "GROUP: "
 // heading (or, for a summary on the screen, the column headings) before a group's first

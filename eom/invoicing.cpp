@@ -9,7 +9,7 @@
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
-#include "st/function_keys.h"
+#include "ui/function_keys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // an envelope.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // The terms dialogue, the invoice pages, the cost lines of the yellow copy and the
 // envelope offer, for each selected store in turn.

@@ -7,7 +7,7 @@
 
 #include "core/print_line.h"
 #include "eom/report_framework.h"
-#include "movement/movement_posting.h"
+#include "model/file_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the main menu both offer.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Lists every movement record of each selected store's movement invoice file, on the
 // printer or the screen.

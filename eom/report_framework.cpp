@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/numfmt.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/record_view.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // The store list holds positions 1 to 31 of SelectedStoreLines.
 constexpr int MaxSelectedStoreLines = 31;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Breaks the page when the line counter is past the output's limit (screen 21, printer
 // 62) and starts the next page with the report's heading.

@@ -1,7 +1,7 @@
 // The procedures of the end-of-month menu, one file each. Each comes back to the menu.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // F1: count sheets of the selected stores, to the printer.
 void PrintCountSheets(Program& p);

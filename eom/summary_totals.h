@@ -3,7 +3,7 @@
 // totals live in p.Report.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Adds a listed item to the group's count, value (and cost of sales for the end of
 // month) and margin sum, then prints its line.

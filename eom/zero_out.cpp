@@ -19,9 +19,9 @@
 #include "core/file_copy.h"
 #include "core/record_view.h"
 #include "eom/report_framework.h"
-#include "movement/movement_posting.h"
-#include "st/file_check.h"
-#include "st/stock_index.h"
+#include "model/file_names.h"
+#include "ui/damaged_files.h"
+#include "model/stock_index.h"
 
 namespace {
 

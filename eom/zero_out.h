@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // Closes the month of each selected store, after a backup of the data files.
 void ZeroOutMonth(Program& p);

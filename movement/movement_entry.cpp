@@ -1,9 +1,10 @@
+#include "ui/stock_index_screens.h"
 #include "movement/movement_entry.h"
 
 #include <algorithm>
 
 #include "core/numfmt.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 
 namespace {
 
@@ -76,10 +77,10 @@ StockNumberChoice EnterStockNumber(Program& p) {
     ClearMessageArea(p);
     con.At(20, 1);
     p.StockKey = UpperCase(con.PromptInput("Enter Stock #"));
-    FindStockNumber(p);
+    LookUpStockKey(p);
     // An entry whose stock record is not on file is refused as the inquiry refuses it:
     // posting it would write store records of an item that does not exist.
-    bool onFile = p.StockNotFound == 0 && MasterRecordExists(p);
+    bool onFile = p.StockNotFound == 0 && CurrentMasterOnFile(p);
     if (onFile) break;
     ClearMessageArea(p);
     con.At(20, 1).Text(p.StockNotFound ? "Stock Number Not Found"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Rows 19 to 24 blank in colour 4 on 7; the colour stays, so every value a step shows
 // on the form is shown in 4 on 7.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "movement/movement_entry.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 
 namespace {
 
@@ -98,14 +98,6 @@ bool RoomInStoreFiles(Program& p) {
 
 }  // namespace
 
-std::string StoreMovementFileName(const std::string& abbreviation) {
-  std::string name = abbreviation;
-  for (char& c : name) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127 || c == '/') c = '_';
-  }
-  return name + "MVMNT.DT2";
-}
 
 int FindStoreLine(const Program& p, const std::string& location) {
   int last = std::min<int>(p.StoreCount, static_cast<int>(p.StoreTable.size()) - 1);

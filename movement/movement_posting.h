@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/records.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // F9 of the movement form: raises the FROM store's units out and the TO store's units
 // in, and appends the movement to MOVEMENT.DT2. A sum beyond 16 bits posts nothing.
@@ -22,7 +22,3 @@ void CheckRetailPrice(Program& p, int storeLine, const StoreStockRecord& record)
 // deletes the log and reopens the data files. With an empty log it only says so.
 void CloseOutMovements(Program& p);
 
-// The movement invoice file of a store: its two abbreviation characters, spaces kept,
-// and "MVMNT.DT2". Bytes that cannot stand in a file name ("/", zero, control
-// characters) become "_", so the name never leaves the data directory.
-std::string StoreMovementFileName(const std::string& abbreviation);

@@ -4,8 +4,8 @@
 
 #include "movement/movement_entry.h"
 #include "movement/movement_posting.h"
-#include "st/file_check.h"
-#include "st/function_keys.h"
+#include "ui/damaged_files.h"
+#include "ui/function_keys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // loop, which closes out the movement log when it is left.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 void MovementRoutine(Program& p);
 // Draws the form once on entry and sets the date to today as MM-DD-YY.

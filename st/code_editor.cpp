@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "st/file_check.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

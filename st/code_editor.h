@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // A code record of either file: the code (codeWidth bytes) and the description (25).
 struct CodeRecord {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "st/code_editor.h"
-#include "st/function_keys.h"
+#include "ui/function_keys.h"
 #include "st/screens.h"
 #include "st/store_location_editor.h"
 

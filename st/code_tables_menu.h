@@ -1,7 +1,7 @@
 // The data codes menu: main menu F9.
 #pragma once
 
-#include "st/function_keys.h"
-#include "st/program.h"
+#include "ui/function_keys.h"
+#include "ui/program.h"
 
 void DrawCodeTablesMenu(Console& con);

@@ -2,9 +2,10 @@
 // marked, so that the next new item can take them over once the index is re-sorted.
 #include <array>
 
-#include "st/file_check.h"
+#include "ui/stock_index_screens.h"
+#include "ui/damaged_files.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ void DeleteStockNumber(Program& p) {
   p.StockKey = UpperCase(con.PromptInput("   <ENTER>  TO GO BACK TO MENU"));
   if (p.StockKey.empty()) return;
 
-  FindStockNumber(p);
+  LookUpStockKey(p);
   // An entry whose master record is not on file has no records to mark.
-  if (p.StockNotFound || !MasterRecordExists(p)) {
+  if (p.StockNotFound || !CurrentMasterOnFile(p)) {
     con.Cls();
     con.Locate(15, 15);
     con.PromptInput("STOCK NUMBER NOT FOUND,  <ENTER> TO CONTINUE");

@@ -1,7 +1,8 @@
 // After each new item is saved: F1 another new stock number, F2 sort the index (so
 // the new items take their places) and go to the main menu.
+#include "ui/stock_index_screens.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 ScreenId MoreNewStockNumbers(Program& p) {
@@ -16,7 +17,7 @@ ScreenId MoreNewStockNumbers(Program& p) {
     con.Color(15, 1);
     switch (Console::KeyCode(con.WaitKey())) {
       case 59: p.NewStockStartScreen = ScreenId::MoreNewStockNumbers; return ScreenId::NewStockNumber;
-      case 60: ResortStockIndex(p); return ScreenId::MainMenu;
+      case 60: ResortStockIndexShown(p); return ScreenId::MainMenu;
     }
   }
 }

@@ -1,9 +1,10 @@
 // Main menu F2: a new stock number, checked against the index, then its fields one
 // after another on the stock screen, which only F9 (save) leaves.
-#include "st/code_panels.h"
+#include "ui/stock_index_screens.h"
+#include "ui/code_panels.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 namespace {
@@ -62,7 +63,7 @@ ScreenId NewStockNumber(Program& p) {
   // items, so this item's records would be reused by the next new one.
   if (p.StockKey.empty()) return NumberRefused(p, "No number entered");
   if (p.StockKey == "0") return NumberRefused(p, "Number 0 marks deleted items");
-  FindStockNumber(p);
+  LookUpStockKey(p);
   ClearNewItem(p);
   if (!p.StockNotFound) return NumberRefused(p, "Number in use");
 

@@ -1,7 +1,8 @@
 // Stock screen F9: the item in memory goes to the files, the master record and all
 // fifteen store records together, with the totals the last display computed.
+#include "ui/stock_index_screens.h"
 #include "st/stock_changes.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 namespace {
@@ -43,7 +44,7 @@ void SaveStockItem(Program& p) {
   p.files.stockMaster.Write(p.CurrentMasterRecord, p.CurrentMaster);
   WriteStoreLines(p, p.CurrentMasterRecord);
   if (p.IndexResortPending == 1) {
-    ResortStockIndex(p);
+    ResortStockIndexShown(p);
     p.IndexResortPending = 0;
     // The entry moved; later changes on this screen must reach it where it now is.
     for (int i = 1; i <= p.StockIndexCount; ++i) {

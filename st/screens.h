@@ -2,7 +2,7 @@
 // through the dispatcher, and the functions that come back to the menu that started them.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // Hand-over screens: each returns the screen to go to next.
 ScreenId StockInquiry(Program& p);

@@ -4,7 +4,7 @@
 // existing item's stock number and category code also go into its index entry at once.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // One master field each, asked in place on the stock screen; the caller redraws.
 void ChangeStockNumber(Program& p);

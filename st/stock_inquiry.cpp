@@ -1,7 +1,8 @@
 // Main menu F1: a stock number is asked and looked up; the item is shown on the stock
 // screen, or the not-found screen offers another try, the search or the menu.
+#include "ui/stock_index_screens.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 
 namespace {
@@ -39,7 +40,7 @@ ScreenId MissingMasterRecord(Program& p) {
 ScreenId StockInquiry(Program& p) {
   p.StockScreenMode = 1;
   AskStockNumber(p);
-  FindStockNumber(p);
+  LookUpStockKey(p);
   p.con.Cls();
   if (p.StockNotFound) return StockNumberNotFound(p);
   p.StockScreenMode = 1;
@@ -47,7 +48,7 @@ ScreenId StockInquiry(Program& p) {
 }
 
 ScreenId ShowStockItem(Program& p) {
-  if (!MasterRecordExists(p)) return MissingMasterRecord(p);
+  if (!CurrentMasterOnFile(p)) return MissingMasterRecord(p);
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
     p.ItemStoreLines[k] =

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "core/numfmt.h"
-#include "st/file_check.h"
-#include "st/function_keys.h"
+#include "ui/damaged_files.h"
+#include "ui/function_keys.h"
 #include "st/stock_changes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "st/code_panels.h"
+#include "ui/code_panels.h"
 #include "st/screens.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
-#include "st/file_check.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

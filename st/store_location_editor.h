@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "st/program.h"
+#include "ui/program.h"
 
 void StoreLocationEditor(Program& p);
 

@@ -10,7 +10,7 @@
 #include "core/platform.h"
 #include "core/printer.h"
 #include "core/terminal.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // Thrown when a screen waits for a key and the list has none left.
 struct NoMoreKeys {};

@@ -12,8 +12,8 @@
 #include "core/datafile.h"
 #include "core/transaction.h"
 #include "movement/movement_posting.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 #include "tools/headless.h"
 
 namespace {

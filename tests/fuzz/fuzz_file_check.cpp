@@ -14,8 +14,8 @@
 #include "core/console.h"
 #include "core/printer.h"
 #include "fuzz_support.h"
-#include "st/data_files.h"
-#include "st/file_check.h"
+#include "model/data_files.h"
+#include "model/file_check.h"
 
 namespace {
 

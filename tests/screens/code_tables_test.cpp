@@ -10,7 +10,7 @@
 
 #include "core/numfmt.h"
 #include "st/code_editor.h"
-#include "st/code_panels.h"
+#include "ui/code_panels.h"
 #include "st/code_tables_menu.h"
 #include "st/screens.h"
 #include "st/store_location_editor.h"

@@ -12,10 +12,10 @@
 
 #include "app/startup.h"
 #include "movement/movement_posting.h"
-#include "st/data_files.h"
+#include "model/data_files.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "support/harness.h"
 #include "tools/data_check.h"
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ui/stock_index_screens.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "support/harness.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(DeleteStockNumberTest, DeletedItemIsGoneUntilANewItemTakesItsRecordsAfter
 
   for (const char* key : {"B100", "A100", "C100"}) {
     p().StockKey = key;
-    FindStockNumber(p());
+    LookUpStockKey(p());
     EXPECT_EQ(p().StockNotFound, std::string(key) == "B100") << key;
   }
   Delete("B100{ENTER}");
@@ -116,7 +117,7 @@ TEST_F(DeleteStockNumberTest, DeletedItemIsGoneUntilANewItemTakesItsRecordsAfter
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 1).stockNumber, FieldText("D100", 14));
   EXPECT_EQ(p().NextMasterRecord, 4) << "no record taken from the end";
   p().StockKey = "D100";
-  FindStockNumber(p());
+  LookUpStockKey(p());
   EXPECT_EQ(p().StockNotFound, 0);
   EXPECT_EQ(p().CurrentMasterRecord, 2);
 }

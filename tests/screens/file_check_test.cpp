@@ -1,6 +1,7 @@
 // Damaged data files at start-up: each problem is named on the check screen, the user
 // goes on read-only or leaves, and either way not one byte on disk changes.
-#include "st/file_check.h"
+#include "model/file_check.h"
+#include "ui/damaged_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

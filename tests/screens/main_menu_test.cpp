@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "st/function_keys.h"
+#include "ui/function_keys.h"
 #include "support/harness.h"
 
 namespace {

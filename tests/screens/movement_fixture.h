@@ -7,7 +7,7 @@
 #include "movement/movement_posting.h"
 #include "movement/movement_routine.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "support/harness.h"
 
 class MovementTest : public ScreenTest {

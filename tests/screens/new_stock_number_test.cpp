@@ -4,8 +4,9 @@
 
 #include <optional>
 
+#include "ui/stock_index_screens.h"
 #include "st/screens.h"
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 #include "support/harness.h"
 
@@ -253,7 +254,7 @@ TEST_F(NewStockNumberTest, ARunOfNewItemsFromTheMainMenu) {
   EXPECT_EQ(file, (std::vector<std::string>{"A5", "M100", "Z9"})) << "sorted when leaving";
   for (const char* key : {"A5", "M100", "Z9"}) {
     p().StockKey = key;
-    FindStockNumber(p());
+    LookUpStockKey(p());
     EXPECT_EQ(p().StockNotFound, 0) << key;
   }
   Run(ScreenId::MainMenu, "{F1}z9{ENTER}");

@@ -1,8 +1,9 @@
+#include "ui/stock_index_screens.h"
 #include "tools/sample_data.h"
 
 #include <gtest/gtest.h>
 
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "support/harness.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_F(SampleDataTest, SmallShopLoadsAndEveryItemIsFound) {
   int priced = 0, unpriced = 0, gone = 0;
   for (const StockMasterRecord& item : SampleItems(shape)) {
     p().StockKey = item.stockNumber;
-    FindStockNumber(p());
+    LookUpStockKey(p());
     if (p().StockNotFound) {
       ++gone;
       continue;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 #include "support/harness.h"
 
 namespace {

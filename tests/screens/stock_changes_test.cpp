@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 #include "st/stock_screen.h"
 #include "stock_fixture.h"
 

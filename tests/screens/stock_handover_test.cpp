@@ -8,7 +8,7 @@
 
 #include "app/dispatcher.h"
 #include "app/startup.h"
-#include "st/data_files.h"
+#include "model/data_files.h"
 #include "st/screens.h"
 #include "support/harness.h"
 

@@ -1,11 +1,12 @@
-#include "st/stock_index.h"
+#include "ui/stock_index_screens.h"
+#include "model/stock_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "st/data_files.h"
+#include "model/data_files.h"
 #include "support/harness.h"
 
 namespace {
@@ -30,7 +31,7 @@ class StockIndexTest : public ScreenTest {
   // Looks up `key`; the position found, or 0.
   int Find(const std::string& key) {
     p().StockKey = key;
-    FindStockNumber(p());
+    LookUpStockKey(p());
     return p().StockNotFound ? 0 : p().IndexPosition;
   }
 };
@@ -96,7 +97,7 @@ TEST_F(StockIndexTest, ResortGivesTheExchangeSortsOrderAndCountsFreeSlots) {
           << "memory equals the file, " << i;
   }
   Start();
-  ResortStockIndex(p());
+  ResortStockIndexShown(p());
   EXPECT_EQ(Row(15), FieldText("         SORT ROUTINE IN-PROGRESS", 80));
 }
 
@@ -373,7 +374,7 @@ TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
     auto check = [&](const char* when) {
       for (int k = 0; k < 40; ++k) {
         q.StockKey = number();
-        FindStockNumber(q);
+        LookUpStockKey(q);
         ASSERT_EQ(q.StockNotFound ? 0 : q.IndexPosition, plain(q, q.StockKey))
             << q.StockKey << " " << when << ", trial " << trial;
       }

@@ -8,8 +8,8 @@
 
 #include "core/file_copy.h"
 #include "eom_fixture.h"
-#include "st/data_files.h"
-#include "st/stock_index.h"
+#include "model/data_files.h"
+#include "model/stock_index.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "app/dispatcher.h"
 #include "app/startup.h"
-#include "st/data_files.h"
+#include "model/data_files.h"
 
 std::deque<std::string> ParseKeys(const std::string& script) {
   static const std::map<std::string, std::string> named = [] {

@@ -15,7 +15,7 @@
 #include "core/printer.h"
 #include "core/records.h"
 #include "core/terminal.h"
-#include "st/program.h"
+#include "ui/program.h"
 
 // Thrown when a screen waits for a key the script does not have: the test is over.
 struct ScriptExhausted {};

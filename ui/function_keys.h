@@ -2,7 +2,7 @@
 // the "Key Not Active" answers and the unsaved-changes question.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 // The row of a menu's key table whose keyCode is `code`, or null: every menu keeps key,
 // label and action in one table, and this is how each finds the key pressed.

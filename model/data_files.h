@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "core/datafile.h"
-#include "st/program.h"
+#include "model/inventory.h"
 
 // Opens the seven data files and derives the record counts. Missing files are created
 // empty, except one of the three item files beside another that holds data; start-up
 // creates none until the files have been checked (DataFile::Open again creates them).
-void OpenDataFiles(Program& p, bool createMissing = true);
-void CloseDataFiles(Program& p);
+void OpenDataFiles(Inventory& p, bool createMissing = true);
+void CloseDataFiles(Inventory& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.
-void LoadTables(Program& p);
+void LoadTables(Inventory& p);
 
 // A table of `size` entries, [0] unused: records 1 to n of `file` read in one call,
 // blank entries after them.

@@ -1,7 +1,7 @@
 // The code panels: the category or manufacturer codes listed in rows 5 to 24,
 // columns 61 to 80, beside a screen that asks for a code on its left part. One panel,
 // told by a CodeTable (st/code_editor.h) which file, count, heading and code width.
-#include "st/code_panels.h"
+#include "ui/code_panels.h"
 
 #include <algorithm>
 

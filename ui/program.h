@@ -1,6 +1,6 @@
-// The program's state: the open data files, the in-memory tables and the shared
-// counts, under the names the rest of the program knows them by. One value of this
-// struct is passed by reference to every screen; nothing else holds mutable state.
+// The screens' state: the data they work on, the console, printer and platform, and what
+// the screens of several areas share. One value of this struct is passed by reference to
+// every screen; nothing else holds mutable state.
 #pragma once
 
 #include <array>
@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "core/console.h"
-#include "core/datafile.h"
 #include "core/platform.h"
 #include "core/printer.h"
 #include "core/records.h"
-#include "core/storage.h"
-#include "core/transaction.h"
+#include "model/inventory.h"
 
 // The screens that hand over to one another. A screen that hands over returns the next
 // one to the dispatcher loop instead of calling it, so going back and forth leaves the
@@ -27,19 +25,6 @@ enum class ScreenId {
   NewStockNumber,
   MoreNewStockNumbers,
   Exit,
-};
-
-struct DataFiles {
-  explicit DataFiles(Journal& journal);
-  DataFile stockIndex;         // st-1.DT1
-  DataFile stockMaster;        // ST-2.DT1
-  DataFile storeStock;         // STORE-3.DT1
-  DataFile storeInfo;          // STRINF.DT2
-  DataFile movementLog;        // MOVEMENT.DT2
-  DataFile categoryCodes;      // CATCD.DT2
-  DataFile manufacturerCodes;  // MANCD.DT2
-  // In the order they are opened.
-  std::array<DataFile*, 7> all();
 };
 
 // The values being entered on the stock movement form; kept for the whole run.
@@ -62,18 +47,6 @@ struct MovementEntry {
   bool dateTyped = false;
   // The attribute the form was cleared with.
   uint8_t formAttribute = 0;
-};
-
-// What keeps a lookup of a number that is not on file down to a few halvings while the
-// index stands partly out of order (between a change and the next re-sort). Invariant:
-// the entries at the positions of `inOrder` are in index order, and `outOfOrder` holds
-// every other position 1 to `count` with its stock number, ordered by number, then
-// position. st/stock_index.cpp keeps it; nothing else touches it.
-struct StockLookupTables {
-  bool built = false;
-  int16_t count = 0;  // the StockIndexCount it was built for
-  std::vector<int16_t> inOrder;
-  std::vector<std::pair<std::string, int16_t>> outOfOrder;
 };
 
 // Where a report goes.
@@ -113,7 +86,9 @@ struct MergeResumePoint {
   std::string stockNumber;
 };
 
-struct Program {
+// What the screens work with: the data (Inventory) and the devices they show and print
+// on, with the state that several areas' screens share.
+struct Program : Inventory {
   // Tests pass a FaultStorage to fail or cut short any file call.
   Program(Console& console, Printer& printer, Platform& platform, std::string dataDir,
           Storage& storage = PosixStorage());
@@ -122,10 +97,6 @@ struct Program {
   Console& con;
   Printer& printer;
   Platform& platform;
-  const std::string dataDir;
-  // Every write to the data files is part of one of its transactions.
-  Journal journal;
-  DataFiles files;
 
   // The two notice lines of the title screen, each shown 80 characters wide.
   std::string noticeLine1;
@@ -133,25 +104,12 @@ struct Program {
   // What is wrong in inventory.ini, in one line under the notices; empty when nothing.
   std::string settingsProblem;
 
-  // Tables; entry k is at [k], [0] is unused.
-  std::vector<StockIndexEntry> StockIndex;
-  std::vector<StoreInfoRecord> StoreTable;
   std::array<StoreStockRecord, 32> ItemStoreLines{};
   std::array<int16_t, 32> SelectedStoreLines{};
-  StockLookupTables StockLookup;
 
-  // Shared counts and state.
-  int16_t StockIndexCount = 0;
-  int16_t NextMasterRecord = 0;
-  int16_t FreeSlotCount = 0;
-  int16_t StoreCount = 0;
-  int16_t MovementCount = 0;
-  int16_t CategoryCount = 0;
-  int16_t ManufacturerCount = 0;
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;
   int16_t StockNotFound = 0;
-  int16_t IndexResortPending = 0;
   int16_t StockScreenMode = 0;
   std::string StockKey;
 
@@ -166,12 +124,5 @@ struct Program {
 
   // End of month.
   ReportContext Report;
-  // True while StockIndex stands in category order; only in memory, st-1.DT1 keeps the
-  // stock-number order.
-  bool CategoryOrderFlag = false;
   MergeResumePoint MergeResume;
-
-  // Set when the user goes on past damaged data files: every function that writes
-  // refuses to start (RefuseWrite) and the files refuse writes as well.
-  bool ReadOnly = false;
 };

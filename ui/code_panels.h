@@ -1,7 +1,7 @@
 // The code lists shown in rows 5 to 24, columns 61 to 80 while a code is asked.
 #pragma once
 
-#include "st/program.h"
+#include "ui/program.h"
 
 void ShowCategoryPanel(Program& p);
 void ShowManufacturerPanel(Program& p);

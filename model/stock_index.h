@@ -2,20 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "st/program.h"
+#include "model/file_names.h"
+#include "model/inventory.h"
 
-// Store records are numbered with 16 bits: item 2184's last one is record 32760.
-constexpr int16_t MaxMasterRecord = 2184;
-
-// Every item has fifteen store lines, the first fifteen stores.
-constexpr int ItemStoreLineCount = 15;
-
-// (m - 1) * 15 + k: the STORE-3.DT1 record of item m on store line k.
-inline long StoreRecordNumber(long m, long k) { return (m - 1) * 15 + k; }
 
 // Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
 bool StockNumberLess(std::string_view a, std::string_view b);
@@ -31,25 +25,30 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexEn
 enum class IndexSortField { StockNumber, CategoryCode };
 void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSortField field);
 
-// Looks up StockKey; sets StockNotFound, and on success IndexPosition and
-// CurrentMasterRecord. Finds every number the index holds, also between a change and the
-// next re-sort.
-void FindStockNumber(Program& p);
+// Where a stock number stands in the index: its position and the master record it names.
+struct StockMatch {
+  int16_t position = 0;
+  int16_t masterRecord = 0;
+};
+// Looks up a stock number (its trimmed text); nothing when no entry holds it. Finds every
+// number the index holds, also between a change and the next re-sort.
+std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key);
 // Whether another index entry than the one at `ownPosition` (0: none) holds `number`.
 // Changes nothing: the item on the screen keeps its place.
-bool StockNumberInUse(const Program& p, const std::string& number, int ownPosition);
-// Whether CurrentMasterRecord names a record of ST-2.DT1. An index written against a
+bool StockNumberInUse(const Inventory& p, const std::string& number, int ownPosition);
+// Whether master record `m` is a record of ST-2.DT1. An index written against a
 // longer stock master (or damaged) can name one that is not there; showing it would show
 // an empty item, and writing it would make records for an item that does not exist.
-bool MasterRecordExists(const Program& p);
+bool MasterRecordExists(const Inventory& p, int16_t m);
 // Says that StockIndex was replaced as a whole (loaded, re-sorted, put in another
 // order): the next lookup that misses looks at it afresh.
-void IndexReplaced(Program& p);
-// Reads st-1.DT1, sorts it, counts the free slots and writes it back in order.
-void ResortStockIndex(Program& p);
-void CountFreeSlots(Program& p);
-void WriteIndexEntry(Program& p, int position);
-int16_t NewItemMasterRecord(const Program& p);
+void IndexReplaced(Inventory& p);
+// Reads st-1.DT1, sorts it, counts the free slots and writes it back in order, all of it
+// or nothing.
+void ResortStockIndex(Inventory& p);
+void CountFreeSlots(Inventory& p);
+void WriteIndexEntry(Inventory& p, int position);
+int16_t NewItemMasterRecord(const Inventory& p);
 // Records a new item whose master and store records have been written.
-void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string& categoryCode,
+void AddIndexEntry(Inventory& p, const std::string& stockNumber, const std::string& categoryCode,
                    int16_t masterRecord);

@@ -1,13 +1,14 @@
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "st/data_files.h"
+#include "model/data_files.h"
 
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
@@ -130,7 +131,7 @@ void GapSortIndex(std::vector<StockIndexEntry>& ix, int first, int last, IndexSo
 namespace {
 
 // The stock number of an entry without its trailing spaces, as lookups compare it.
-std::string_view NumberAt(const Program& p, int position) {
+std::string_view NumberAt(const Inventory& p, int position) {
   return TrimmedRight(p.StockIndex[position].stockNumber);
 }
 
@@ -149,7 +150,7 @@ void AddOutOfOrder(StockLookupTables& t, std::string number, int position) {
 // The entries that stand in order are the longest run of them that does (a longest
 // non-decreasing subsequence); after a load or a re-sort that is every entry, seen in one
 // pass. Everything else goes to the side table.
-void BuildLookup(Program& p) {
+void BuildLookup(Inventory& p) {
   StockLookupTables& t = p.StockLookup;
   int n = std::min<int>(p.StockIndexCount, static_cast<int>(p.StockIndex.size()) - 1);
   std::vector<std::string> numbers(static_cast<size_t>(std::max(n, 0)) + 1);
@@ -189,7 +190,7 @@ void BuildLookup(Program& p) {
 }
 
 // Entry `position` now holds what it holds: it leaves the ordered run for the side table.
-void EntryChanged(Program& p, int position) {
+void EntryChanged(Inventory& p, int position) {
   StockLookupTables& t = p.StockLookup;
   if (!t.built) return;
   auto in = std::lower_bound(t.inOrder.begin(), t.inOrder.end(), position);
@@ -202,23 +203,23 @@ void EntryChanged(Program& p, int position) {
 }
 
 // The lowest position holding the key, or 0: where a scan of the whole index would stop.
-int LowestPositionOf(Program& p, const std::string& key) {
+int LowestPositionOf(Inventory& p, std::string_view key) {
   StockLookupTables& t = p.StockLookup;
   int best = 0;
   auto in = std::lower_bound(
       t.inOrder.begin(), t.inOrder.end(), key,
-      [&](int16_t position, const std::string& k) { return StockNumberLess(NumberAt(p, position), k); });
+      [&](int16_t position, std::string_view k) { return StockNumberLess(NumberAt(p, position), k); });
   if (in != t.inOrder.end() && NumberAt(p, *in) == key) best = *in;
   auto out =
       std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
-                       [](const auto& e, const std::string& k) { return StockNumberLess(e.first, k); });
+                       [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
   if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
   return best;
 }
 
 // Whether the side table still says what the entries hold; an entry changed without
 // WriteIndexEntry would otherwise stay findable under its old number.
-bool SideTableCurrent(const Program& p) {
+bool SideTableCurrent(const Inventory& p) {
   const StockLookupTables& t = p.StockLookup;
   for (const auto& [number, position] : t.outOfOrder)
     if (position >= static_cast<int>(p.StockIndex.size()) || NumberAt(p, position) != number) return false;
@@ -227,21 +228,18 @@ bool SideTableCurrent(const Program& p) {
 
 }  // namespace
 
-void IndexReplaced(Program& p) { p.StockLookup.built = false; }
+void IndexReplaced(Inventory& p) { p.StockLookup.built = false; }
 
-void FindStockNumber(Program& p) {
-  p.StockNotFound = 1;
+std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key) {
   auto found = [&](int position) {
-    p.IndexPosition = static_cast<int16_t>(position);
-    p.CurrentMasterRecord = p.StockIndex[position].masterRecord;
-    p.StockNotFound = 0;
+    return StockMatch{static_cast<int16_t>(position), p.StockIndex[position].masterRecord};
   };
   int low = 1, high = p.StockIndexCount;
   while (low <= high) {
     int mid = (low + high) / 2;
     std::string_view e = NumberAt(p, mid);
-    if (p.StockKey == e) return found(mid);
-    if (StockNumberLess(e, p.StockKey)) {
+    if (key == e) return found(mid);
+    if (StockNumberLess(e, key)) {
       low = mid + 1;
     } else {
       high = mid - 1;
@@ -253,33 +251,28 @@ void FindStockNumber(Program& p) {
   StockLookupTables& t = p.StockLookup;
   if (!t.built || t.count != p.StockIndexCount || !SideTableCurrent(p)) BuildLookup(p);
   if (t.outOfOrder.empty() && static_cast<int>(t.inOrder.size()) == p.StockIndexCount)
-    return;  // all in order
-  if (int position = LowestPositionOf(p, p.StockKey)) found(position);
+    return std::nullopt;  // all in order
+  if (int position = LowestPositionOf(p, key)) return found(position);
+  return std::nullopt;
 }
 
-bool StockNumberInUse(const Program& p, const std::string& number, int ownPosition) {
+bool StockNumberInUse(const Inventory& p, const std::string& number, int ownPosition) {
   for (int i = 1; i <= p.StockIndexCount && i < static_cast<int>(p.StockIndex.size()); ++i)
     if (i != ownPosition && TrimRight(p.StockIndex[i].stockNumber) == number) return true;
   return false;
 }
 
-bool MasterRecordExists(const Program& p) {
-  int16_t m = p.CurrentMasterRecord;
+bool MasterRecordExists(const Inventory& p, int16_t m) {
   return m >= 1 && m <= MaxMasterRecord && m <= p.files.stockMaster.Count();
 }
 
-void CountFreeSlots(Program& p) {
+void CountFreeSlots(Inventory& p) {
   p.FreeSlotCount = 0;
   for (int i = 1; i <= p.StockIndexCount && TrimRight(p.StockIndex[i].stockNumber) == "0"; ++i)
     p.FreeSlotCount = static_cast<int16_t>(i);
 }
 
-void ResortStockIndex(Program& p) {
-  Console& con = p.con;
-  con.Cls();
-  con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS").LineEnd();
-  con.Refresh();
-
+void ResortStockIndex(Inventory& p) {
   // The index is rewritten in place: cut short, it would lose some items and hold others
   // twice. All of it is written, or none.
   Transaction resort(p.journal, "stock index re-sort");
@@ -331,12 +324,12 @@ void ResortStockIndex(Program& p) {
   resort.Commit();
 }
 
-void WriteIndexEntry(Program& p, int position) {
+void WriteIndexEntry(Inventory& p, int position) {
   EntryChanged(p, position);
   p.files.stockIndex.Write(position, p.StockIndex[position]);
 }
 
-int16_t NewItemMasterRecord(const Program& p) {
+int16_t NewItemMasterRecord(const Inventory& p) {
   if (p.FreeSlotCount > 0) return p.StockIndex[p.FreeSlotCount].masterRecord;
   // A damaged index can already name the next record; handing it out again would make
   // two entries show one item. The start-up check names such an index, this keeps a
@@ -351,7 +344,7 @@ int16_t NewItemMasterRecord(const Program& p) {
   return static_cast<int16_t>(m);
 }
 
-void AddIndexEntry(Program& p, const std::string& stockNumber, const std::string& categoryCode,
+void AddIndexEntry(Inventory& p, const std::string& stockNumber, const std::string& categoryCode,
                    int16_t masterRecord) {
   if (p.FreeSlotCount > 0) {
     StockIndexEntry& e = p.StockIndex[p.FreeSlotCount];

@@ -1,11 +1,11 @@
-#include "st/data_files.h"
+#include "model/data_files.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "st/stock_index.h"
+#include "model/stock_index.h"
 
-void OpenDataFiles(Program& p, bool createMissing) {
+void OpenDataFiles(Inventory& p, bool createMissing) {
   DataFiles& f = p.files;
   // The index, the masters and the store records describe one set of items. One of
   // them missing beside another that holds data is damage to be shown, not a first
@@ -37,11 +37,11 @@ void OpenDataFiles(Program& p, bool createMissing) {
     p.StoreTable.resize(static_cast<size_t>(p.StoreCount) + 1);
 }
 
-void CloseDataFiles(Program& p) {
+void CloseDataFiles(Inventory& p) {
   for (DataFile* file : p.files.all()) file->Close();
 }
 
-void LoadTables(Program& p) {
+void LoadTables(Inventory& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
   p.StockIndex = ReadTable<StockIndexEntry>(
       p.files.stockIndex, p.StockIndexCount,

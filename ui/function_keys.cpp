@@ -1,4 +1,4 @@
-#include "st/function_keys.h"
+#include "ui/function_keys.h"
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,64 @@
+#include "ui/damaged_files.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/file_check.h"
+
+bool CheckDataFiles(Program& p) {
+  std::vector<std::string> problems = FindFileProblems(p);
+  if (problems.empty()) {
+    CreateMissingFiles(p);
+    return true;
+  }
+  Console& con = p.con;
+  con.Color(15, 4);
+  con.Cls();
+  con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
+  con.Color(14, 4);
+  // A long problem goes on over a second, indented line, broken between words.
+  constexpr int FirstRow = 4, LastRow = 18, Width = 77;
+  std::vector<std::string> lines;
+  for (const std::string& problem : problems) {
+    std::string rest = problem;
+    for (std::string indent; !rest.empty(); indent = "    ") {
+      size_t room = Width - indent.size();
+      size_t cut = rest.size() <= room ? rest.size() : rest.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = std::min(room, rest.size());
+      lines.push_back(indent + rest.substr(0, cut));
+      rest.erase(0, cut);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+  }
+  int row = FirstRow;
+  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
+    if (row == LastRow && lines.size() - i > 1) {
+      con.At(row, 3).Text("... and more: repair these first, then start again").LineEnd();
+      break;
+    }
+    con.At(row++, 3).Text(lines[i]).LineEnd();
+  }
+  con.Color(15, 4);
+  con.At(20, 5).Text("Nothing has been changed. Repair the files, or restore them from a backup.").LineEnd();
+  con.At(22, 5).Text("R    Go on read-only: look up, search and print; nothing is written").LineEnd();
+  con.At(23, 5).Text("F10  Leave the program").LineEnd();
+  for (;;) {
+    std::string key = con.WaitKey();
+    if (key == "r" || key == "R") break;
+    if (key.size() == 2 && key[0] == '\0' && Console::KeyCode(key) == 68) return false;
+    con.Beep();
+  }
+  GoReadOnly(p);
+  return true;
+}
+
+bool RefuseWrite(Program& p) {
+  if (!p.ReadOnly) return false;
+  Console& con = p.con;
+  con.Color(15, 4);
+  con.At(24, 1).Text(
+      FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
+  con.WaitKey();
+  return true;
+}

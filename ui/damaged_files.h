@@ -1,0 +1,13 @@
+// The start-up screen that names damaged data files and offers a read-only run, and the
+// answer every writing function gives in such a run.
+#pragma once
+
+#include "ui/program.h"
+
+// Shows the problems, when there are any, and lets the user go on read-only or leave.
+// True to go on (read-only when problems were shown), false to leave the program.
+bool CheckDataFiles(Program& p);
+
+// In a read-only run: says so on one line, waits for a key and returns true; the caller
+// then writes nothing. Every function that writes asks this before it starts.
+bool RefuseWrite(Program& p);

@@ -1,0 +1,23 @@
+#include "ui/stock_index_screens.h"
+
+#include "model/stock_index.h"
+
+bool LookUpStockKey(Program& p) {
+  std::optional<StockMatch> match = FindStockNumber(p, p.StockKey);
+  p.StockNotFound = match ? 0 : 1;
+  if (match) {
+    p.IndexPosition = match->position;
+    p.CurrentMasterRecord = match->masterRecord;
+  }
+  return match.has_value();
+}
+
+bool CurrentMasterOnFile(const Program& p) { return MasterRecordExists(p, p.CurrentMasterRecord); }
+
+void ResortStockIndexShown(Program& p) {
+  Console& con = p.con;
+  con.Cls();
+  con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS").LineEnd();
+  con.Refresh();
+  ResortStockIndex(p);
+}
