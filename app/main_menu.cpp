@@ -1,35 +1,29 @@
-#include "ui/stock_index_screens.h"
 #include "app/main_menu.h"
 
 #include <array>
 
 #include "eom/eom_menu.h"
 #include "eom/movement_invoices.h"
+#include "model/stock_index.h"
 #include "movement/movement_routine.h"
+#include "st/screens.h"
 #include "ui/damaged_files.h"
 #include "ui/function_keys.h"
-#include "st/screens.h"
-#include "model/stock_index.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 
-struct Caption {
-  int row = 0, column = 0;
-  const char* text = nullptr;
-};
-
-// One row per key: what the menu shows for it and what it does. The boxes drawn after
-// the captions cover columns 35-38 and 41-44.
-struct MenuKey {
-  int keyCode;
-  Caption caption;
-  Caption secondLine;
-  ScreenId (*action)(Program&);
-};
+// One row per key: what the menu shows for it (a caption, and a second line where the
+// caption needs one) and what it does. The boxes drawn after the captions cover columns
+// 35-38 and 41-44.
+using MenuKey = KeyRow<ScreenId (*)(Program&)>;
 
 const std::array<MenuKey, 10> MenuKeys = {{
-    {59, {4, 12, "Stock Inquiry,  Update"}, {}, [](Program&) { return ScreenId::StockInquiry; }},
-    {60,
+    {Key::F1, {4, 12, "Stock Inquiry,  Update"}, {}, [](Program&) { return ScreenId::StockInquiry; }},
+    {Key::F2,
      {4, 47, "New Stock Number"},
      {},
      [](Program& p) {
@@ -37,53 +31,60 @@ const std::array<MenuKey, 10> MenuKeys = {{
        p.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
      }},
-    {61, {7, 19, "Stock Movement"}, {}, [](Program& p) { return MovementRoutine(p), ScreenId::MainMenu; }},
-    {62, {7, 47, "End of Month Reports"}, {}, [](Program& p) { return EomMenu(p), ScreenId::MainMenu; }},
-    {63, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
-    {64,
+    {Key::F3,
+     {7, 19, "Stock Movement"},
+     {},
+     [](Program& p) { return MovementRoutine(p), ScreenId::MainMenu; }},
+    {Key::F4, {7, 47, "End of Month Reports"}, {}, [](Program& p) { return EomMenu(p), ScreenId::MainMenu; }},
+    {Key::F5, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
+    {Key::F6,
      {10, 47, "Print Invoice Summary"},
      {},
      [](Program& p) { return PrintMovementInvoices(p), ScreenId::MainMenu; }},
-    {65, {13, 22, "Delete Stock #"}, {}, [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
-    {66,
+    {Key::F7,
+     {13, 22, "Delete Stock #"},
+     {},
+     [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
+    {Key::F8,
      {13, 47, "SORT STOCK NUMBERS"},
      {},
      [](Program& p) {
        if (!RefuseWrite(p)) ResortStockIndexShown(p);
        return ScreenId::MainMenu;
      }},
-    {67,
+    {Key::F9,
      {16, 18, " Data Codes"},
      {17, 8, "Store, Group, Manufacturer"},
      [](Program& p) { return CodeTablesMenu(p), ScreenId::MainMenu; }},
-    {68, {16, 47, "EXIT"}, {}, [](Program&) { return ScreenId::Exit; }},
+    {Key::F10, {16, 47, "EXIT"}, {}, [](Program&) { return ScreenId::Exit; }},
 }};
 
 }  // namespace
 
 ScreenId MainMenu(Program& p) {
   Console& con = p.con;
-  for (;;) {
-    con.Color(15, 1);
+  ScreenId next = ScreenId::MainMenu;
+  auto draw = [&con] {
+    Paint(con, Palette::Screen);
     con.Cls();
     for (const MenuKey& k : MenuKeys) {
-      for (const Caption& c : {k.caption, k.secondLine})
-        if (c.text) con.At(c.row, c.column).Text(c.text).LineEnd();
+      ShowCaption(con, k.caption);
+      ShowCaption(con, k.label);
     }
     DrawFunctionKeyBoxes(con);
-    con.Color(15, 1);
-    int code = Console::KeyCode(con.WaitKey());
-    const MenuKey* key = FindMenuKey(MenuKeys, code);
-    if (!key) {
-      con.Cls();
-      con.At(20, 1).Text("Key Not Active     Press Any Key To Continue").LineEnd();
-      con.WaitKey();
-      con.At(20, 1).Spaces(40).LineEnd();
-      continue;
-    }
-    ScreenId next = key->action(p);
-    if (next != ScreenId::MainMenu) return next;
-  }
+    Paint(con, Palette::Screen);
+  };
+  auto notActive = [&con] {
+    con.Cls();
+    con.At(20, 1).Text("Key Not Active     Press Any Key To Continue").LineEnd();
+    con.WaitKey();
+    con.At(20, 1).Spaces(40).LineEnd();
+  };
+  RunKeys(con, MenuKeys, draw, notActive, [&](const MenuKey& k) {
+    next = k.action(p);
+    return next != ScreenId::MainMenu;
+  });
+  return next;
 }
 
 void DataBackup(Program& p) {
@@ -92,7 +93,7 @@ void DataBackup(Program& p) {
   // comes back at once over whatever the shell printed.
   constexpr int NotFound = 127;
   if (con.RunCommand(p.platform, "BACK") != NotFound) return;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
   con.At(8, 5).Text("Data Backup: the backup command BACK was not found.").LineEnd();
   con.At(10, 5).Text("It was looked for in these directories (PATH):").LineEnd();

@@ -12,9 +12,9 @@
 #include "eom/report_framework.h"
 #include "eom/reports.h"
 #include "eom/zero_out.h"
-#include "movement/movement_posting.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "movement/movement_posting.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <random>
 #include <string_view>
 
-#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/stock_index.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "model/stock_index.h"
 #include "st/stock_screen.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

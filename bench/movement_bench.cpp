@@ -6,13 +6,13 @@
 #include <map>
 #include <memory>
 
-#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/transaction.h"
-#include "movement/movement_posting.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "movement/movement_posting.h"
 #include "tools/sample_data.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

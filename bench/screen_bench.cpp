@@ -7,12 +7,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ui/stock_index_screens.h"
 #include "bench/bench.h"
 #include "core/terminal_curses.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
 #include "st/stock_screen.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
-#include "ui/damaged_files.h"
 #include "model/stock_index.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/record_view.h"
 #include "eom/report_framework.h"
 #include "model/file_names.h"
-#include "ui/damaged_files.h"
 #include "model/stock_index.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

@@ -9,7 +9,8 @@ DataFiles::DataFiles(Journal& journal)
       storeInfo(journal, std::string(DataFileName::StoreInfo), StoreInfoRecord::Length),
       movementLog(journal, std::string(DataFileName::MovementLog), MovementRecord::Length),
       categoryCodes(journal, std::string(DataFileName::CategoryCodes), CategoryCodeRecord::Length),
-      manufacturerCodes(journal, std::string(DataFileName::ManufacturerCodes), ManufacturerCodeRecord::Length) {}
+      manufacturerCodes(journal, std::string(DataFileName::ManufacturerCodes),
+                        ManufacturerCodeRecord::Length) {}
 
 std::array<DataFile*, 7> DataFiles::all() {
   return {&stockIndex,  &stockMaster,   &storeStock,       &storeInfo,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,9 +210,8 @@ int LowestPositionOf(Inventory& p, std::string_view key) {
       t.inOrder.begin(), t.inOrder.end(), key,
       [&](int16_t position, std::string_view k) { return StockNumberLess(NumberAt(p, position), k); });
   if (in != t.inOrder.end() && NumberAt(p, *in) == key) best = *in;
-  auto out =
-      std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
-                       [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
+  auto out = std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
+                              [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
   if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
   return best;
 }

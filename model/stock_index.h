@@ -10,7 +10,6 @@
 #include "model/file_names.h"
 #include "model/inventory.h"
 
-
 // Index order: the full 14-character fields byte by byte, unsigned; a proper prefix first.
 bool StockNumberLess(std::string_view a, std::string_view b);
 

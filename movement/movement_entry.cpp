@@ -1,10 +1,10 @@
-#include "ui/stock_index_screens.h"
 #include "movement/movement_entry.h"
 
 #include <algorithm>
 
 #include "core/numfmt.h"
 #include "model/stock_index.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

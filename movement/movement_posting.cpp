@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "movement/movement_entry.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "movement/movement_entry.h"
 
 namespace {
 
@@ -97,7 +97,6 @@ bool RoomInStoreFiles(Program& p) {
 }
 
 }  // namespace
-
 
 int FindStoreLine(const Program& p, const std::string& location) {
   int last = std::min<int>(p.StoreCount, static_cast<int>(p.StoreTable.size()) - 1);

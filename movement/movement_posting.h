@@ -21,4 +21,3 @@ void CheckRetailPrice(Program& p, int storeLine, const StoreStockRecord& record)
 // Copies every logged movement to the invoice files of its TO and its FROM store,
 // deletes the log and reopens the data files. With an empty log it only says so.
 void CloseOutMovements(Program& p);
-

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "st/code_editor.h"
-#include "ui/function_keys.h"
 #include "st/screens.h"
 #include "st/store_location_editor.h"
+#include "ui/function_keys.h"
 
 namespace {
 

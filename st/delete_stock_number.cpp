@@ -2,10 +2,10 @@
 // marked, so that the next new item can take them over once the index is re-sorted.
 #include <array>
 
-#include "ui/stock_index_screens.h"
-#include "ui/damaged_files.h"
-#include "st/screens.h"
 #include "model/stock_index.h"
+#include "st/screens.h"
+#include "ui/damaged_files.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // After each new item is saved: F1 another new stock number, F2 sort the index (so
 // the new items take their places) and go to the main menu.
-#include "ui/stock_index_screens.h"
-#include "st/screens.h"
 #include "model/stock_index.h"
+#include "st/screens.h"
 #include "st/stock_screen.h"
+#include "ui/stock_index_screens.h"
 
 ScreenId MoreNewStockNumbers(Program& p) {
   Console& con = p.con;

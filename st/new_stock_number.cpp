@@ -1,11 +1,11 @@
 // Main menu F2: a new stock number, checked against the index, then its fields one
 // after another on the stock screen, which only F9 (save) leaves.
-#include "ui/stock_index_screens.h"
-#include "ui/code_panels.h"
+#include "model/stock_index.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "model/stock_index.h"
 #include "st/stock_screen.h"
+#include "ui/code_panels.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Stock screen F9: the item in memory goes to the files, the master record and all
 // fifteen store records together, with the totals the last display computed.
-#include "ui/stock_index_screens.h"
-#include "st/stock_changes.h"
 #include "model/stock_index.h"
+#include "st/stock_changes.h"
 #include "st/stock_screen.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The master fields of the item on the stock screen, each asked where it is shown.
 #include "st/stock_changes.h"
 
-#include "ui/code_panels.h"
 #include "model/stock_index.h"
+#include "ui/code_panels.h"
 
 namespace {
 

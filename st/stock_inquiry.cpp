@@ -1,9 +1,9 @@
 // Main menu F1: a stock number is asked and looked up; the item is shown on the stock
 // screen, or the not-found screen offers another try, the search or the menu.
-#include "ui/stock_index_screens.h"
-#include "st/screens.h"
 #include "model/stock_index.h"
+#include "st/screens.h"
 #include "st/stock_screen.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/numfmt.h"
+#include "st/stock_changes.h"
 #include "ui/damaged_files.h"
 #include "ui/function_keys.h"
-#include "st/stock_changes.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <initializer_list>
 
+#include "model/stock_index.h"
 #include "ui/function_keys.h"
 #include "ui/program.h"
-#include "model/stock_index.h"
 
 // A fixed text of a screen, printed at its place with a line end.
 struct ScreenText {

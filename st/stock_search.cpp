@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/code_panels.h"
 #include "st/screens.h"
+#include "ui/code_panels.h"
 
 namespace {
 

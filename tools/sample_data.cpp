@@ -11,9 +11,9 @@
 
 #include "core/datafile.h"
 #include "core/transaction.h"
-#include "movement/movement_posting.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "movement/movement_posting.h"
 #include "tools/headless.h"
 
 namespace {

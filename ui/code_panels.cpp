@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "st/code_editor.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -67,5 +68,5 @@ void ShowManufacturerPanel(Program& p) { ShowCodePanel(p, ManufacturerCodes); }
 void ClearCodePanel(Console& con) {
   con.Background(8);
   for (int row = HeadingRow; row <= LastRow; ++row) con.At(row, PanelColumn).Spaces(PanelWidth);
-  con.Color(1, 7);
+  Paint(con, Palette::FormText);
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "model/file_check.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 bool CheckDataFiles(Program& p) {
   std::vector<std::string> problems = FindFileProblems(p);
@@ -13,10 +15,10 @@ bool CheckDataFiles(Program& p) {
     return true;
   }
   Console& con = p.con;
-  con.Color(15, 4);
+  Paint(con, Palette::Alarm);
   con.Cls();
   con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
-  con.Color(14, 4);
+  Paint(con, Palette::AlarmDetail);
   // A long problem goes on over a second, indented line, broken between words.
   constexpr int FirstRow = 4, LastRow = 18, Width = 77;
   std::vector<std::string> lines;
@@ -39,14 +41,14 @@ bool CheckDataFiles(Program& p) {
     }
     con.At(row++, 3).Text(lines[i]).LineEnd();
   }
-  con.Color(15, 4);
+  Paint(con, Palette::Alarm);
   con.At(20, 5).Text("Nothing has been changed. Repair the files, or restore them from a backup.").LineEnd();
   con.At(22, 5).Text("R    Go on read-only: look up, search and print; nothing is written").LineEnd();
   con.At(23, 5).Text("F10  Leave the program").LineEnd();
   for (;;) {
     std::string key = con.WaitKey();
     if (key == "r" || key == "R") break;
-    if (key.size() == 2 && key[0] == '\0' && Console::KeyCode(key) == 68) return false;
+    if (IsExtendedKey(key, Key::F10)) return false;
     con.Beep();
   }
   GoReadOnly(p);
@@ -56,7 +58,7 @@ bool CheckDataFiles(Program& p) {
 bool RefuseWrite(Program& p) {
   if (!p.ReadOnly) return false;
   Console& con = p.con;
-  con.Color(15, 4);
+  Paint(con, Palette::Alarm);
   con.At(24, 1).Text(
       FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
   con.WaitKey();

@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/palette.h"
+
 void DrawFunctionKeyBoxes(Console& con) {
   for (int r = 1; r <= 5; ++r) {
     for (int c = 0; c <= 6; c += 6) {
       int n = 2 * r - 1 + c / 6;
-      con.Color(10, 8);
+      Paint(con, Palette::KeyLabel);
       con.At(3 * r + 1, 36 + c).Text("F");
       con.Text(std::string(1, static_cast<char>('0' + n % 10))).LineEnd();
-      con.Color(1, 8);
+      Paint(con, Palette::KeyFrame);
       auto frame = [&](int row, int column, uint8_t ch) {
         con.At(row, column).Text(std::string(1, static_cast<char>(ch))).LineEnd();
       };

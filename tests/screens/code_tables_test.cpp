@@ -10,11 +10,11 @@
 
 #include "core/numfmt.h"
 #include "st/code_editor.h"
-#include "ui/code_panels.h"
 #include "st/code_tables_menu.h"
 #include "st/screens.h"
 #include "st/store_location_editor.h"
 #include "support/harness.h"
+#include "ui/code_panels.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "movement/movement_posting.h"
 #include "model/data_files.h"
+#include "model/stock_index.h"
+#include "movement/movement_posting.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
-#include "model/stock_index.h"
 #include "support/harness.h"
 #include "tools/data_check.h"
 

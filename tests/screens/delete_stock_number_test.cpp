@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ui/stock_index_screens.h"
-#include "st/screens.h"
 #include "model/stock_index.h"
+#include "st/screens.h"
 #include "support/harness.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Damaged data files at start-up: each problem is named on the check screen, the user
 // goes on read-only or leaves, and either way not one byte on disk changes.
 #include "model/file_check.h"
-#include "ui/damaged_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 
 #include "app/startup.h"
 #include "support/harness.h"
+#include "ui/damaged_files.h"
 
 namespace {
 

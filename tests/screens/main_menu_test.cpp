@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/function_keys.h"
 #include "support/harness.h"
+#include "ui/function_keys.h"
 
 namespace {
 

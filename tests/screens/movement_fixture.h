@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "model/stock_index.h"
 #include "movement/movement_posting.h"
 #include "movement/movement_routine.h"
 #include "st/screens.h"
-#include "model/stock_index.h"
 #include "support/harness.h"
 
 class MovementTest : public ScreenTest {

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "ui/stock_index_screens.h"
-#include "st/screens.h"
 #include "model/stock_index.h"
+#include "st/screens.h"
 #include "st/stock_screen.h"
 #include "support/harness.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

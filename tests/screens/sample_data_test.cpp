@@ -1,10 +1,10 @@
-#include "ui/stock_index_screens.h"
 #include "tools/sample_data.h"
 
 #include <gtest/gtest.h>
 
 #include "model/stock_index.h"
 #include "support/harness.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 

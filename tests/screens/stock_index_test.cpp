@@ -1,4 +1,3 @@
-#include "ui/stock_index_screens.h"
 #include "model/stock_index.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include "model/data_files.h"
 #include "support/harness.h"
+#include "ui/stock_index_screens.h"
 
 namespace {
 
