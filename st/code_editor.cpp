@@ -8,20 +8,6 @@
 
 namespace {
 
-template <class R>
-CodeRecord ReadCode(const DataFile& file, long n) {
-  R r = file.Read<R>(n);
-  return {r.code, r.description};
-}
-
-template <class R>
-void WriteCode(DataFile& file, long n, const CodeRecord& c) {
-  R r;
-  r.code = c.code;
-  r.description = c.description;
-  file.Write(n, r);
-}
-
 constexpr size_t DescriptionWidth = 25;
 
 // Where the editor's refusal of a line number shows: under its two lines of guidance
@@ -30,29 +16,6 @@ constexpr int MessageRow = 9;
 constexpr int RightColumn = 45;
 
 }  // namespace
-
-// What differs between the two code tables.
-const CodeTable CategoryCodes = {
-    .file = &DataFiles::categoryCodes,
-    .count = &Program::CategoryCount,
-    .codeWidth = CategoryCodeRecord::CodeWidth,
-    .lineNumberPrompt = "ENTER <0> FOR NEW CODE CAT.",
-    .codePrompt = "Enter  Letter Cat. Code",
-    .panelHeading = "CAT.CODES",
-    .read = ReadCode<CategoryCodeRecord>,
-    .write = WriteCode<CategoryCodeRecord>,
-};
-
-const CodeTable ManufacturerCodes = {
-    .file = &DataFiles::manufacturerCodes,
-    .count = &Program::ManufacturerCount,
-    .codeWidth = ManufacturerCodeRecord::CodeWidth,
-    .lineNumberPrompt = "ENTER <0> FOR MANUFACTURER CODE",
-    .codePrompt = "Enter  Manufacturer Code",
-    .panelHeading = "MAN. CODES",
-    .read = ReadCode<ManufacturerCodeRecord>,
-    .write = WriteCode<ManufacturerCodeRecord>,
-};
 
 bool IsListedLineNumber(int16_t n, int count) {
   // A new line needs a line number after the count; there is none after 32767.
@@ -65,8 +28,8 @@ void ManufacturerCodeEditor(Program& p) { CodeEditor(p, ManufacturerCodes); }
 
 void CodeEditor(Program& p, const CodeTable& t) {
   Console& con = p.con;
-  DataFile& file = p.files.*t.file;
-  int16_t& count = p.*t.count;
+  DataFile& file = p.files.*t.data.file;
+  int16_t& count = p.*t.data.count;
   for (;;) {
     // The list, and the question of the line number until a listed one is answered.
     int16_t n = 0;
@@ -74,7 +37,7 @@ void CodeEditor(Program& p, const CodeTable& t) {
       con.Cls();
       con.LineEnd();
       for (int k = 1; k <= count; ++k) {
-        CodeRecord r = t.read(file, k);
+        CodeRecord r = t.data.read(file, k);
         con.Text("   #").Number(static_cast<long>(k)).Text("  ").Text(r.code).Text("  ");
         con.Text(r.description).LineEnd();
       }
@@ -90,10 +53,10 @@ void CodeEditor(Program& p, const CodeTable& t) {
 
     CodeRecord r;
     con.At(6, 10).Text("For Line Number ").Number(static_cast<long>(n)).LineEnd();
-    r.code = FieldText(con.At(8, 10).PromptInput(t.codePrompt), t.codeWidth);
+    r.code = FieldText(con.At(8, 10).PromptInput(t.codePrompt), t.data.codeWidth);
     con.At(10, 29).Text(std::string(DescriptionWidth, 'X')).LineEnd();
     r.description = FieldText(con.At(10, 10).PromptInput("Enter Description"), DescriptionWidth);
-    t.write(file, n, r);
+    t.data.write(file, n, r);
 
     con.Cls();
     con.At(5, 5).Text("Changes Complete").LineEnd();

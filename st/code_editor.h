@@ -1,34 +1,13 @@
-// The category (group) and manufacturer code tables. The two editors and the
-// two panels are twins that differ only in what the table below holds; there is one
-// editor and one panel, each driven by a CodeTable.
+// The category (group) and manufacturer code editors: one editor, driven by a CodeTable
+// (ui/code_panels.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "ui/code_panels.h"
 #include "ui/program.h"
-
-// A code record of either file: the code (codeWidth bytes) and the description (25).
-struct CodeRecord {
-  std::string code;
-  std::string description;
-};
-
-struct CodeTable {
-  DataFile DataFiles::*file;  // CATCD.DT2 or MANCD.DT2
-  int16_t Program::*count;    // CategoryCount or ManufacturerCount
-  size_t codeWidth;           // 2 or 3
-  const char* lineNumberPrompt;
-  const char* codePrompt;
-  const char* panelHeading;
-  // Record n of the file, through the record type's own codec.
-  CodeRecord (*read)(const DataFile& file, long n);
-  void (*write)(DataFile& file, long n, const CodeRecord& record);
-};
-
-extern const CodeTable CategoryCodes;
-extern const CodeTable ManufacturerCodes;
 
 void CategoryCodeEditor(Program& p);
 void ManufacturerCodeEditor(Program& p);

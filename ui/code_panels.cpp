@@ -1,12 +1,26 @@
 // The code panels: the category or manufacturer codes listed in rows 5 to 24,
 // columns 61 to 80, beside a screen that asks for a code on its left part. One panel,
-// told by a CodeTable (st/code_editor.h) which file, count, heading and code width.
+// told by a CodeTable which file, count, heading and code width.
 #include "ui/code_panels.h"
 
 #include <algorithm>
 
-#include "st/code_editor.h"
 #include "ui/palette.h"
+
+// What differs between the two code tables.
+const CodeTable CategoryCodes = {
+    .data = CategoryCodeFile,
+    .lineNumberPrompt = "ENTER <0> FOR NEW CODE CAT.",
+    .codePrompt = "Enter  Letter Cat. Code",
+    .panelHeading = "CAT.CODES",
+};
+
+const CodeTable ManufacturerCodes = {
+    .data = ManufacturerCodeFile,
+    .lineNumberPrompt = "ENTER <0> FOR MANUFACTURER CODE",
+    .codePrompt = "Enter  Manufacturer Code",
+    .panelHeading = "MAN. CODES",
+};
 
 namespace {
 
@@ -20,8 +34,8 @@ constexpr size_t ShownDescription = 13;
 
 void ShowCodePanel(Program& p, const CodeTable& t) {
   Console& con = p.con;
-  const DataFile& file = p.files.*t.file;
-  const int count = p.*t.count;
+  const DataFile& file = p.files.*t.data.file;
+  const int count = p.*t.data.count;
   ClearCodePanel(con);
   con.At(HeadingRow, PanelColumn).Text(t.panelHeading).LineEnd();
 
@@ -30,7 +44,7 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
     // code a row. Only the line end after a code on row 24 is left out: it would scroll
     // the whole screen up under the caller's question.
     for (int k = 1; k <= count; ++k) {
-      CodeRecord r = t.read(file, k);
+      CodeRecord r = t.data.read(file, k);
       con.At(k + 6, PanelColumn).Text(r.code).Text("- ").Text(r.description.substr(0, ShownDescription));
       if (k + 6 < LastRow) con.LineEnd();
     }
@@ -44,7 +58,7 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
   // Two columns of 10 cells (19 to 36 codes: the code, "-" and 6 or 5 characters of the
   // description, then a blank cell), three of 6, and so on while a column still holds
   // the whole code and a blank cell. Past that, the last cell says that more follow.
-  const int maxColumns = PanelWidth / static_cast<int>(t.codeWidth + 1);
+  const int maxColumns = PanelWidth / static_cast<int>(t.data.codeWidth + 1);
   const int columns = std::min((count + Rows - 1) / Rows, maxColumns);
   const int columnWidth = PanelWidth / columns;
   const int slots = columns * Rows;
@@ -53,7 +67,7 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
     return con.At(FirstRow + i % Rows, PanelColumn + i / Rows * columnWidth);
   };
   for (int i = 0; i < shown; ++i) {
-    CodeRecord r = t.read(file, i + 1);
+    CodeRecord r = t.data.read(file, i + 1);
     at(i).Text((r.code + "-" + r.description).substr(0, static_cast<size_t>(columnWidth - 1)));
   }
   if (shown < count) at(shown).Text(std::string(static_cast<size_t>(columnWidth - 1), '.'));
