@@ -15,7 +15,7 @@ void CodeEditor(Program& p, const CodeTable& table);
 
 // The line-number rule of the three code-table editors: 0 (new line) and 99 (menu) keep
 // their meaning, and otherwise only a listed line, 1 to count, is taken. A number the
-// Parts leave open (below 1, above the count) is refused with this message and asked
+// older versions left open (below 1, above the count) is refused with this message and asked
 // again, so no file ever gets a gap and the counts equal what the editors list.
 bool IsListedLineNumber(int16_t n, int count);
 inline constexpr const char* LineNotInListMessage = "LINE NUMBER NOT IN LIST";

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int16_t RoomForLocations = 30;
 
-// The edit screen, one row per key, in the order the Part draws them: the field the key
+// The edit screen, one row per key, in the order the screen draws them: the field the key
 // changes (none for F9 and F10), where it shows and is asked, its "X" template and the
 // spaces printed over the answer (0: none), its label and its key label.
 struct EditKey {
