@@ -3,9 +3,10 @@
 #include "app/main_menu.h"
 #include "st/screens.h"
 
-ScreenId RunScreen(Program& p, ScreenId id) {
+ScreenId RunScreen(Session& s, ScreenId id) {
+  Program& p = s.p;
   switch (id) {
-    case ScreenId::MainMenu: return MainMenu(p);
+    case ScreenId::MainMenu: return MainMenu(s);
     case ScreenId::StockInquiry: return StockInquiry(p);
     case ScreenId::StockSearch: return StockSearch(p);
     case ScreenId::NewStockNumber: return NewStockNumber(p);
@@ -16,5 +17,6 @@ ScreenId RunScreen(Program& p, ScreenId id) {
 }
 
 void RunScreens(Program& p, ScreenId first) {
-  for (ScreenId next = first; next != ScreenId::Exit;) next = RunScreen(p, next);
+  Session s(p);
+  for (ScreenId next = first; next != ScreenId::Exit;) next = RunScreen(s, next);
 }

@@ -19,50 +19,53 @@ namespace {
 // One row per key: what the menu shows for it (a caption, and a second line where the
 // caption needs one) and what it does. The boxes drawn after the captions cover columns
 // 35-38 and 41-44.
-using MenuKey = KeyRow<ScreenId (*)(Program&)>;
+using MenuKey = KeyRow<ScreenId (*)(Session&)>;
 
 const std::array<MenuKey, 10> MenuKeys = {{
-    {Key::F1, {4, 12, "Stock Inquiry,  Update"}, {}, [](Program&) { return ScreenId::StockInquiry; }},
+    {Key::F1, {4, 12, "Stock Inquiry,  Update"}, {}, [](Session&) { return ScreenId::StockInquiry; }},
     {Key::F2,
      {4, 47, "New Stock Number"},
      {},
-     [](Program& p) {
-       if (RefuseWrite(p)) return ScreenId::MainMenu;
-       p.NewStockStartScreen = ScreenId::MainMenu;
+     [](Session& s) {
+       if (RefuseWrite(s.p)) return ScreenId::MainMenu;
+       s.p.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
      }},
     {Key::F3,
      {7, 19, "Stock Movement"},
      {},
-     [](Program& p) { return MovementRoutine(p), ScreenId::MainMenu; }},
-    {Key::F4, {7, 47, "End of Month Reports"}, {}, [](Program& p) { return EomMenu(p), ScreenId::MainMenu; }},
-    {Key::F5, {10, 22, "Data Backup"}, {}, [](Program& p) { return DataBackup(p), ScreenId::MainMenu; }},
+     [](Session& s) { return MovementRoutine(s.p), ScreenId::MainMenu; }},
+    {Key::F4,
+     {7, 47, "End of Month Reports"},
+     {},
+     [](Session& s) { return EomMenu(s.p), ScreenId::MainMenu; }},
+    {Key::F5, {10, 22, "Data Backup"}, {}, [](Session& s) { return DataBackup(s.p), ScreenId::MainMenu; }},
     {Key::F6,
      {10, 47, "Print Invoice Summary"},
      {},
-     [](Program& p) { return PrintMovementInvoices(p), ScreenId::MainMenu; }},
+     [](Session& s) { return PrintMovementInvoices(s.p), ScreenId::MainMenu; }},
     {Key::F7,
      {13, 22, "Delete Stock #"},
      {},
-     [](Program& p) { return DeleteStockNumber(p), ScreenId::MainMenu; }},
+     [](Session& s) { return DeleteStockNumber(s.p), ScreenId::MainMenu; }},
     {Key::F8,
      {13, 47, "SORT STOCK NUMBERS"},
      {},
-     [](Program& p) {
-       if (!RefuseWrite(p)) ResortStockIndexShown(p);
+     [](Session& s) {
+       if (!RefuseWrite(s.p)) ResortStockIndexShown(s.p);
        return ScreenId::MainMenu;
      }},
     {Key::F9,
      {16, 18, " Data Codes"},
      {17, 8, "Store, Group, Manufacturer"},
-     [](Program& p) { return CodeTablesMenu(p), ScreenId::MainMenu; }},
-    {Key::F10, {16, 47, "EXIT"}, {}, [](Program&) { return ScreenId::Exit; }},
+     [](Session& s) { return CodeTablesMenu(s.p), ScreenId::MainMenu; }},
+    {Key::F10, {16, 47, "EXIT"}, {}, [](Session&) { return ScreenId::Exit; }},
 }};
 
 }  // namespace
 
-ScreenId MainMenu(Program& p) {
-  Console& con = p.con;
+ScreenId MainMenu(Session& s) {
+  Console& con = s.p.con;
   ScreenId next = ScreenId::MainMenu;
   auto draw = [&con] {
     Paint(con, Palette::Screen);
@@ -81,7 +84,7 @@ ScreenId MainMenu(Program& p) {
     con.At(20, 1).Spaces(40).LineEnd();
   };
   RunKeys(con, MenuKeys, draw, notActive, [&](const MenuKey& k) {
-    next = k.action(p);
+    next = k.action(s);
     return next != ScreenId::MainMenu;
   });
   return next;
