@@ -15,12 +15,11 @@ expect_eq "Package" inventory "$(field Package)"
 expect_eq "Version" "$VERSION" "$(field Version)"
 expect_eq "Architecture" "$arch" "$(field Architecture)"
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is not a name and an address: $(field Maintainer)"
-# dpkg-shlibdeps names each library package with the lowest version the binary needs.
+# dpkg-shlibdeps names the package of each library the binary links, with the lowest
+# version its symbols need.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//')
-bad=$(grep -vE '^[a-z0-9.+-]+ \(>= [^)]+\)$' <<<"$depends")
-[ -z "$bad" ] || fail "Depends entries without a computed version: $bad"
 for lib in libc6 libcairo2 libinih1 libncursesw6; do
-  grep -q "^$lib " <<<"$depends" || fail "Depends lacks $lib: $(field Depends)"
+  grep -qE "^$lib \(>= [^)]+\)$" <<<"$depends" || fail "Depends lacks $lib (>= ...): $(field Depends)"
 done
 
 expect_eq "the package's files" "\

@@ -36,7 +36,7 @@ wait_for_main_menu
 rm "$ROOT/opt/shop/libexec/inventory/BACK"
 send F5
 wait_for_text "BACK was not found"
-listed=$(for row in 11 12 13; do text_at "$row" 7 72; done | tr -d '\n' | sed 's/ *$//')
+listed=$(for row in $(seq 11 20); do text_at "$row" 7 72; done | tr -d '\n' | sed 's/ *$//')
 expect_eq "the directories searched" "$BIN_DIR:$search:$ROOT/opt/shop/libexec/inventory" "$listed"
 send x
 wait_for_main_menu

@@ -13,6 +13,6 @@ expect_eq "the version in the page's footer" "inventory $VERSION" \
 
 # The long options as the help lists them and as the page's OPTIONS section does.
 from_help=$("$INVENTORY" --help | grep -oE -- '^ +--[a-z][a-z-]*' | tr -d ' ' | LC_ALL=C sort)
-from_page=$(mandoc -T ascii "$PAGE" | col -b | sed -n '/^OPTIONS$/,/^[A-Z]/{/^       -/p}' |
+from_page=$(groff -man -T ascii -P -cbou "$PAGE" | sed -n '/^OPTIONS$/,/^[A-Z]/{/^       -/p}' |
   grep -oE -- '--[a-z][a-z-]*' | LC_ALL=C sort -u)
 expect_eq "the options of the page against --help" "$from_help" "$from_page"
