@@ -78,6 +78,6 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS cups-client)
 # `make deb MAINTAINER="Name <address>"` puts the shop's own name in.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "inventory maintainers <inventory@localhost>")
 # Debian keeps manual pages and larger documents compressed: the package's install does
-# so (see below), a plain install leaves them as they are.
+# so (the install(CODE) above), a plain install leaves them as they are.
 set(CPACK_CUSTOM_INSTALL_VARIABLES INVENTORY_COMPRESS_DOCS=TRUE)
 include(CPack)
