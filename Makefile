@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 300
 FUZZ_TARGETS := fuzz_records fuzz_numbers fuzz_line_input fuzz_file_check
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
-  fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev libbenchmark-dev
+  fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev libbenchmark-dev \
+  groff-base mandoc dpkg-dev file
 # The developers' builds treat warnings as errors; a plain cmake build does not.
 WERROR := -DINVENTORY_WERROR=ON
 SAMPLE ?= sample
@@ -83,3 +84,24 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Installing: the program, its BACK, the manual page and the documents go below PREFIX,
+# with DESTDIR in front as usual (cmake/install.cmake says where each goes); `make
+# uninstall` with the same two removes exactly those. `make deb` builds the Debian
+# package, installed below /usr, in $(BUILD); MAINTAINER="Name <address>" names the
+# shop's own packager in it.
+PREFIX ?= /usr/local
+DESTDIR ?=
+MAINTAINER ?=
+
+.PHONY: install uninstall deb
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+uninstall: $(BUILD)/Makefile
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P "$(BUILD)/uninstall.cmake"
+
+deb: build
+	cpack --config "$(BUILD)/CPackConfig.cmake" -B "$(abspath $(BUILD))" \
+	  $(if $(MAINTAINER),-D CPACK_DEBIAN_PACKAGE_MAINTAINER="$(MAINTAINER)")

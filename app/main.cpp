@@ -1,5 +1,6 @@
 // The inventory program: the real terminal and clock, and the data files of the
 // current directory. Options (app/options.h) are for the export and the data directory.
+// The build defines INVENTORY_VERSION and INVENTORY_HELPER_DIR (cmake/install.cmake).
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -24,7 +25,9 @@ std::string Now(Platform& platform) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> done = HandleOptions(argc, argv)) return *done;
+  if (std::optional<int> done = HandleOptions(argc, argv, INVENTORY_VERSION)) return *done;
+  // BACK, started by Data Backup, is installed below libexec, not in a PATH directory.
+  AppendHelperDirToPath(INVENTORY_HELPER_DIR);
   PosixPlatform platform;
   // One writer: a second copy on the same files is turned away before it opens one, and
   // says so on the shell's screen, where the line stays.

@@ -22,6 +22,10 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.action = Options::Action::Help;
       return o;
     }
+    if (arg == "--version") {
+      o.action = Options::Action::Version;
+      return o;
+    }
     std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--data" && name != "--export-csv") {
       return usage(arg.rfind("-", 0) == 0 ? "unknown option " + std::string(arg)
@@ -53,13 +57,17 @@ std::string UsageText() {
          "  --data DIR        use the data files in DIR instead of the current directory\n"
          "  --export-csv DIR  write stock.csv and movements.csv into DIR and exit;\n"
          "                    no data file is changed and no terminal is needed\n"
-         "  --help            show this help\n";
+         "  --help            show this help\n"
+         "  --version         show the version\n";
 }
 
-std::optional<int> HandleOptions(int argc, const char* const* argv) {
+std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version) {
   Options o = ParseOptions(argc, argv);
   switch (o.action) {
     case Options::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case Options::Action::Version:
+      std::printf("inventory %.*s\n", static_cast<int>(version.size()), version.data());
+      return 0;
     case Options::Action::Usage:
       std::fprintf(stderr, "inventory: %s\n%s", o.error.c_str(),
                    UsageText().substr(0, UsageText().find('\n') + 1).c_str());

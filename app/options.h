@@ -4,9 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct Options {
-  enum class Action { Run, Help, ExportCsv, Usage };
+  enum class Action { Run, Help, Version, ExportCsv, Usage };
   Action action = Action::Run;
   std::string dataDir;    // empty: the current directory
   std::string exportDir;  // --export-csv
@@ -16,6 +17,7 @@ struct Options {
 Options ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
 
-// Does what the options ask short of running the screens: help, usage (status 2), the
-// export, moving into --data's directory. A status means the program is done.
-std::optional<int> HandleOptions(int argc, const char* const* argv);
+// Does what the options ask short of running the screens: help, the version, usage
+// (status 2), the export, moving into --data's directory. A status means the program is
+// done.
+std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version);

@@ -1,11 +1,16 @@
 #include "core/platform_posix.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -51,4 +56,32 @@ int PosixPlatform::RunCommand(const std::string& command) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return status;
+}
+
+void AppendHelperDirToPath(const std::string& relative) {
+  char self[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof self) return;
+  std::string binary(self, static_cast<size_t>(length));
+  std::string wanted = binary.substr(0, binary.rfind('/') + 1) + relative;
+  char dir[PATH_MAX];
+  struct stat st;
+  if (::realpath(wanted.c_str(), dir) == nullptr || ::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return;
+
+  std::string path;
+  if (const char* value = std::getenv("PATH")) {
+    path = value;
+  } else {
+    // The shell's own search path when PATH is not set, which setting it would lose.
+    path.resize(::confstr(_CS_PATH, nullptr, 0));
+    if (!path.empty()) path.resize(::confstr(_CS_PATH, path.data(), path.size()) - 1);
+  }
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = std::min(path.find(':', at), path.size());
+    if (std::string_view(path).substr(at, end - at) == dir) return;
+    at = end + 1;
+  }
+  path += ':';
+  path += dir;
+  ::setenv("PATH", path.c_str(), 1);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "support/harness.h"
 
 namespace {
@@ -87,6 +89,34 @@ TEST(Settings, SeveralProblemsInOneLine) {
   EXPECT_EQ(ProblemLine(l).size(), 80u);
   EXPECT_EQ(ProblemLine(l).substr(0, 40), "inventory.ini line 2: output must be fil");
   EXPECT_EQ(ProblemLine(l).substr(80 - 16), "... (and 1 more)");
+}
+
+// The example installed beside the README: copied into a data folder it changes nothing,
+// and each key shown commented out is one the program takes once the ';' goes.
+TEST(Settings, TheInstalledExampleIsTheDefaultsAndItsCommentedKeysAreValid) {
+  const std::string dir = INVENTORY_SOURCE_DIR "/doc";
+  Settings s = ReadSettings(dir);
+  ASSERT_TRUE(s.problems.empty()) << s.problems[0];
+  Settings none;
+  EXPECT_FALSE(s.noticeLine1 || s.noticeLine2);
+  EXPECT_EQ(s.output, none.output);
+  EXPECT_EQ(s.printerFile, none.printerFile);
+  EXPECT_EQ(s.command, none.command);
+  EXPECT_EQ(s.paper, none.paper);
+
+  std::vector<uint8_t> bytes = ReadFileBytes(dir + "/" + SettingsFileName);
+  std::string text(bytes.begin(), bytes.end());
+  int keys = 0;
+  for (size_t at = 0; (at = text.find("\n;", at)) != std::string::npos; ++at) {
+    if (!std::isalpha(static_cast<unsigned char>(text[at + 2]))) continue;
+    std::string uncommented = text;
+    uncommented.erase(at + 1, 1);
+    Settings u = ParseSettings(uncommented);
+    EXPECT_TRUE(u.problems.empty()) << text.substr(at + 1, text.find('\n', at + 1) - at - 1) << ": "
+                                    << u.problems[0];
+    ++keys;
+  }
+  EXPECT_EQ(keys, 3) << "notice1, notice2 and command";
 }
 
 }  // namespace
