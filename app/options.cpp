@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/export_csv.h"
+#include "app/import_csv.h"
 #include "core/datafile.h"
 
 Options ParseOptions(int argc, const char* const* argv) {
@@ -26,8 +27,12 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.action = Options::Action::Version;
       return o;
     }
+    if (arg == "--apply") {
+      o.apply = true;
+      continue;
+    }
     std::string_view name = arg.substr(0, arg.find('='));
-    if (name != "--data" && name != "--export-csv") {
+    if (name != "--data" && name != "--export-csv" && name != "--import-csv") {
       return usage(arg.rfind("-", 0) == 0 ? "unknown option " + std::string(arg)
                                           : "unexpected argument " + std::string(arg));
     }
@@ -37,19 +42,28 @@ Options ParseOptions(int argc, const char* const* argv) {
     } else if (i + 1 < argc) {
       value = argv[++i];
     }
-    if (value.empty()) return usage(std::string(name) + " needs a directory");
+    if (value.empty())
+      return usage(std::string(name) + (name == "--import-csv" ? " needs a file" : " needs a directory"));
     if (name == "--data") {
       o.dataDir = value;
-    } else {
+    } else if (name == "--export-csv") {
+      if (o.action == Options::Action::ImportCsv)
+        return usage("--export-csv and --import-csv do not go together");
       o.action = Options::Action::ExportCsv;
       o.exportDir = value;
+    } else {
+      if (o.action == Options::Action::ExportCsv)
+        return usage("--export-csv and --import-csv do not go together");
+      o.action = Options::Action::ImportCsv;
+      o.importFile = value;
     }
   }
+  if (o.apply && o.action != Options::Action::ImportCsv) return usage("--apply goes with --import-csv FILE");
   return o;
 }
 
 std::string UsageText() {
-  return "usage: inventory [--data DIR] [--export-csv DIR] [--help]\n"
+  return "usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]\n"
          "\n"
          "Without options, runs the inventory program on the data files of the current\n"
          "directory.\n"
@@ -57,6 +71,9 @@ std::string UsageText() {
          "  --data DIR        use the data files in DIR instead of the current directory\n"
          "  --export-csv DIR  write stock.csv and movements.csv into DIR and exit;\n"
          "                    no data file is changed and no terminal is needed\n"
+         "  --import-csv FILE show what importing FILE (the columns of stock.csv) would\n"
+         "                    add and change, and every row it refuses; writes nothing\n"
+         "  --apply           with --import-csv: do it, all of it or nothing\n"
          "  --help            show this help\n"
          "  --version         show the version\n";
 }
@@ -78,6 +95,8 @@ std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_
       std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "inventory: ", message.c_str());
       return ok ? 0 : 1;
     }
+    case Options::Action::ImportCsv:
+      return ImportCsv(o.dataDir.empty() ? "." : o.dataDir, o.importFile, o.apply, stdout, stderr);
     case Options::Action::Run: break;
   }
   // The program works in the current directory; so does BACK, which it starts.

@@ -1,5 +1,6 @@
 // The command line. With no arguments the program is the menu program it always was;
-// the options add a data directory and the CSV export, which needs no terminal.
+// the options add a data directory, the CSV export and the CSV import, which need no
+// terminal.
 #pragma once
 
 #include <optional>
@@ -7,11 +8,13 @@
 #include <string_view>
 
 struct Options {
-  enum class Action { Run, Help, Version, ExportCsv, Usage };
+  enum class Action { Run, Help, Version, ExportCsv, ImportCsv, Usage };
   Action action = Action::Run;
-  std::string dataDir;    // empty: the current directory
-  std::string exportDir;  // --export-csv
-  std::string error;      // what was wrong, for Usage
+  std::string dataDir;     // empty: the current directory
+  std::string exportDir;   // --export-csv
+  std::string importFile;  // --import-csv
+  bool apply = false;      // --apply: the import writes
+  std::string error;       // what was wrong, for Usage
 };
 
 Options ParseOptions(int argc, const char* const* argv);

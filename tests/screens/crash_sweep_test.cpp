@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "model/csv_import.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
 #include "movement/movement_posting.h"
@@ -221,6 +222,14 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
        [](Program& p) {
          p.StoreTable[2].name = FieldText("SOUTH STORE, NEW SIGN", 25);
          p.files.storeInfo.Write(2, p.StoreTable[2]);
+       }},
+      {"spreadsheet import: two new items (a deleted item's records, the end) and a change", nullptr,
+       [](Program& p) {
+         ImportPlan plan = PlanCsvImport(p,
+                                         "stock number,description,cost,store,retail price,beginning\r\n"
+                                         "A100,,3,AB,12,\r\nZ900,NEW,1,CD,2,7\r\nY800,NEWER,2,AB,3,\r\n");
+         ASSERT_TRUE(plan.Ok());
+         ApplyCsvImport(p, plan);
        }},
       {"code change", nullptr,
        [](Program& p) {
