@@ -41,7 +41,7 @@ struct FormKey {
 // The M answer to an unknown stock number leaves the routine, closing out as F10 does.
 bool LeaveOnMenuAnswer(Program& p) {
   if (EnterStockNumber(p) != StockNumberChoice::Menu) return false;
-  CloseOutMovements(p);
+  CloseOutMovementsShown(p);
   return true;
 }
 
@@ -59,8 +59,8 @@ const std::array<FormKey, 9> FormKeys = {{
     {63, {10, 5, "F5-"}, Then<EnterQuantity>},
     {64, {7, 58, "F6-"}, Then<EnterInvoiceNumber>},
     {66, {10, 58, "F8-"}, [](Program&) { return false; }},  // accepted; the form stays as it is
-    {67, {13, 3, "F9-"}, Then<PostMovement>},
-    {68, {14, 42, "F10-"}, [](Program& p) { return CloseOutMovements(p), true; }},
+    {67, {13, 3, "F9-"}, Then<PostMovementShown>},
+    {68, {14, 42, "F10-"}, [](Program& p) { return CloseOutMovementsShown(p), true; }},
 }};
 
 void KeyNotActiveOnTheForm(Program& p) {
