@@ -70,19 +70,18 @@ void ShowStoreFileFull(Program& p, const CloseOutResult& result) {
 
 }  // namespace
 
-void PostMovementShown(Program& p) {
+void PostMovementShown(Program& p, MovementForm& m) {
   Console& con = p.con;
-  MovementEntry& m = p.Movement;
   if (m.quantity == 0) {
     con.Beep();
     ClearMessageArea(p);
     con.At(20, 5).Text("Quantity set to Zero").LineEnd();
     con.At(22, 5).Text("Press Any Key To Continue     <SPACE BAR> To Enter Quantity").LineEnd();
-    if (con.WaitKey() == " ") EnterQuantity(p);
+    if (con.WaitKey() == " ") EnterQuantity(p, m);
   }
 
-  const MovementPosting posting{.masterRecord = p.CurrentMasterRecord,
-                                .item = p.CurrentMaster,
+  const MovementPosting posting{.masterRecord = m.masterRecord,
+                                .item = m.item,
                                 .quantity = m.quantity,
                                 .fromLocation = m.fromLocation,
                                 .toLocation = m.toLocation,
@@ -100,7 +99,7 @@ void PostMovementShown(Program& p) {
   if (result.outcome == PostingOutcome::SumBeyondRange) return ShowRefusals(p, result);
   if (result.outcome != PostingOutcome::Posted) return;
   m.quantity = 0;
-  ShowQuantity(p);
+  ShowQuantity(p, m);
   ClearMessageArea(p);
   con.At(20, 1).Text("Movement Complete, Continue With Next Stock # (F3-)").LineEnd();
   con.Text("or any other Function Key Action as needed").LineEnd();

@@ -35,19 +35,19 @@ const std::array<FormText, 14> FormTexts = {{
 struct FormKey {
   int keyCode;
   FormText label;
-  bool (*action)(Program&);
+  bool (*action)(Program&, MovementForm&);
 };
 
 // The M answer to an unknown stock number leaves the routine, closing out as F10 does.
-bool LeaveOnMenuAnswer(Program& p) {
-  if (EnterStockNumber(p) != StockNumberChoice::Menu) return false;
+bool LeaveOnMenuAnswer(Program& p, MovementForm& m) {
+  if (EnterStockNumber(p, m) != StockNumberChoice::Menu) return false;
   CloseOutMovementsShown(p);
   return true;
 }
 
-template <void (*Step)(Program&)>
-bool Then(Program& p) {
-  Step(p);
+template <void (*Step)(Program&, MovementForm&)>
+bool Then(Program& p, MovementForm& m) {
+  Step(p, m);
   return false;
 }
 
@@ -58,9 +58,11 @@ const std::array<FormKey, 9> FormKeys = {{
     {62, {3, 58, "F4-"}, Then<EnterInvoiceDate>},
     {63, {10, 5, "F5-"}, Then<EnterQuantity>},
     {64, {7, 58, "F6-"}, Then<EnterInvoiceNumber>},
-    {66, {10, 58, "F8-"}, [](Program&) { return false; }},  // accepted; the form stays as it is
+    {66,
+     {10, 58, "F8-"},
+     [](Program&, MovementForm&) { return false; }},  // accepted; the form stays as it is
     {67, {13, 3, "F9-"}, Then<PostMovementShown>},
-    {68, {14, 42, "F10-"}, [](Program& p) { return CloseOutMovementsShown(p), true; }},
+    {68, {14, 42, "F10-"}, [](Program& p, MovementForm&) { return CloseOutMovementsShown(p), true; }},
 }};
 
 void KeyNotActiveOnTheForm(Program& p) {
@@ -81,9 +83,8 @@ void DrawFormTexts(Program& p) {
 // the values shown after that would stand over other texts. The form goes back where
 // it was drawn, with every value shown so far; the message area keeps what the last
 // step left there.
-void RedrawMovementForm(Program& p) {
+void RedrawMovementForm(Program& p, MovementForm& m) {
   Console& con = p.con;
-  MovementEntry& m = p.Movement;
   con.Color(m.formAttribute & 0x0F, (m.formAttribute >> 4) & 0x07);
   for (int row = 1; row <= 18; ++row) con.At(row, 1).Spaces(80);
   DrawFormTexts(p);
@@ -91,17 +92,16 @@ void RedrawMovementForm(Program& p) {
   if (!m.dateTyped) con.At(3, 62).Text(m.invoiceDate).LineEnd();
   con.Color(4, 7);
   if (m.dateTyped) con.At(3, 62).Text(m.invoiceDate + "  ");
-  ShowLocations(p);
-  if (m.itemShown) ShowItem(p);
-  if (m.invoiceShown) ShowInvoiceNumber(p);
-  if (m.quantityShown) ShowQuantity(p);
+  ShowLocations(p, m);
+  if (m.itemShown) ShowItem(p, m);
+  if (m.invoiceShown) ShowInvoiceNumber(p, m);
+  if (m.quantityShown) ShowQuantity(p, m);
 }
 
 }  // namespace
 
-void DrawMovementScreen(Program& p) {
+void DrawMovementScreen(Program& p, MovementForm& m) {
   Console& con = p.con;
-  MovementEntry& m = p.Movement;
   con.Foreground(8);
   con.Cls();
   m.formAttribute = con.Attribute();
@@ -117,20 +117,20 @@ void DrawMovementScreen(Program& p) {
   con.Color(10, 8);
 }
 
-void MovementRoutine(Program& p) {
+void MovementRoutine(Program& p, MovementForm& m) {
   if (RefuseWrite(p)) return;
-  DrawMovementScreen(p);
+  DrawMovementScreen(p, m);
   long scrolls = p.con.Scrolls();
   auto keepFormInPlace = [&] {
     if (p.con.Scrolls() == scrolls) return;
-    RedrawMovementForm(p);
+    RedrawMovementForm(p, m);
     scrolls = p.con.Scrolls();
   };
-  if (LeaveOnMenuAnswer(p)) return;
+  if (LeaveOnMenuAnswer(p, m)) return;
   keepFormInPlace();
-  EnterFromLocation(p);
-  EnterToLocation(p);
-  EnterInvoiceNumber(p);
+  EnterFromLocation(p, m);
+  EnterToLocation(p, m);
+  EnterInvoiceNumber(p, m);
   keepFormInPlace();
   for (;;) {
     int code = Console::KeyCode(p.con.WaitKey());
@@ -139,7 +139,7 @@ void MovementRoutine(Program& p) {
       if (k.keyCode == code) key = &k;
     if (!key) {
       KeyNotActiveOnTheForm(p);
-    } else if (key->action(p)) {
+    } else if (key->action(p, m)) {
       return;
     }
     keepFormInPlace();
