@@ -5,6 +5,7 @@
 
 #include "core/numfmt.h"
 #include "model/stock_index.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void EnterLocation(Program& p, MovementForm& m, const LocationStep& step) {
     if (location.empty()) continue;
     if (location.size() > 2) {
       ClearMessageArea(p);
-      con.Color(12, 8);
+      con.Color(Colour::LightRed, Colour::DarkGrey);
       con.At(22, 1).Text("USE TWO LETTER LOCATION IDENTIFIER   ").LineEnd();
       if (step.waitForEnter) {
         con.Text("<ENTER> TO CONTINUE").LineEnd();
@@ -67,7 +68,7 @@ void AskForFunctionKey(Program& p) {
 
 void ClearMessageArea(Program& p) {
   Console& con = p.con;
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   for (int row = 19; row <= 24; ++row) con.At(row, 1).Spaces(80);
 }
 

@@ -5,8 +5,8 @@
 #include "movement/movement_form.h"
 #include "ui/program.h"
 
-// Rows 19 to 24 blank in colour 4 on 7; the colour stays, so every value a step shows
-// on the form is shown in 4 on 7.
+// Rows 19 to 24 blank in the colour of typed values (Palette::FormValue); the colour
+// stays, so every value a step shows on the form is shown in it.
 void ClearMessageArea(Program& p);
 // The message area's resting state once a step is done: "MAKE FUNCTION KEY CHOICE".
 void AskForFunctionKey(Program& p);

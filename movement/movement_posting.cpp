@@ -3,6 +3,7 @@
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "movement/movement_entry.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ void ShowRefusals(Program& p, const PostingResult& result) {
     if (!side.beyondRange) continue;
     const StoreInfoRecord& store = p.StoreTable[side.storeLine];
     con.At(row++, 5).Text(FigureName(s)).Text(" at ");
-    con.Color(14, 1);
+    Paint(con, Palette::Heading);
     con.Text(TrimRight(store.name));
-    con.Color(4, 7);
+    Paint(con, Palette::FormValue);
     con.Text(" (")
         .Text(store.abbreviation)
         .Text(") would be ")
@@ -41,9 +42,9 @@ void WarnRetailPrice(Program& p, int storeLine) {
   con.Beep();
   con.At(21, 5).Text("***  WARNING  ***   DATA ACCEPTED BUT WILL NOT PRINT ON REPORTS").LineEnd();
   con.At(22, 5).Text("Change ");
-  con.Color(14, 1);
+  Paint(con, Palette::Heading);
   con.Text(TrimRight(p.StoreTable[storeLine].name));
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   con.Text(" Retail Price To Greater Than $0.00").LineEnd();
   con.At(23, 1);
   con.WaitAnyKey();
