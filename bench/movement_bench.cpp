@@ -10,6 +10,7 @@
 #include "bench/bench.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/file_names.h"
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "model/stock_index.h"
