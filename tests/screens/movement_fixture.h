@@ -22,7 +22,7 @@ class MovementTest : public ScreenTest {
 
   // Starts the program on the first call, then runs the movement routine with `keys`.
   // The form's state, kept from visit to visit as the session keeps it.
-  MovementForm form;
+  MovementForm movement;
 
   void Visit(const std::string& keys) {
     if (!started_) {
@@ -30,7 +30,7 @@ class MovementTest : public ScreenTest {
       con.Color(15, 1);  // as the main menu leaves it
     }
     started_ = true;
-    Call(keys, [&] { MovementRoutine(p(), form); });
+    Call(keys, [&] { MovementRoutine(p(), movement); });
   }
 
   // The keys of a first movement on the form: stock number, quantity, FROM, TO, invoice.

@@ -28,7 +28,7 @@ TEST_F(MovementPostingTest, WorkedExampleToTheByte) {
   EXPECT_EQ(p().MovementCount, 1);
 
   EXPECT_EQ(Text(10, 21, 4), " 0  ") << "the quantity is 0 again";
-  EXPECT_EQ(form.quantity, 0);
+  EXPECT_EQ(movement.quantity, 0);
   EXPECT_EQ(Row(20), FieldText("Movement Complete, Continue With Next Stock # (F3-)", 80));
   EXPECT_EQ(Row(21), FieldText("or any other Function Key Action as needed", 80));
   EXPECT_EQ(Attr(20, 1), Value);
@@ -184,7 +184,7 @@ TEST_F(MovementPostingTest, SumsBeyondSixteenBitsPostNothing) {
       EXPECT_EQ(p().MovementCount, 0);
       Visit(Entry("ab", "cd", c.quantity) + "{F9}x");
       EXPECT_EQ(Row(20), FieldText("MAKE FUNCTION KEY CHOICE", 80));
-      EXPECT_EQ(form.quantity, std::stoi(c.quantity)) << "the quantity stays for F5";
+      EXPECT_EQ(movement.quantity, std::stoi(c.quantity)) << "the quantity stays for F5";
     }
     Call("", [&] { CloseOutMovementsShown(p()); });
   }
