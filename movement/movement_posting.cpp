@@ -88,17 +88,16 @@ void PostMovementShown(Program& p, MovementForm& m) {
                                 .toLocation = m.toLocation,
                                 .invoiceNumber = m.invoiceNumber,
                                 .invoiceDate = m.invoiceDate};
-  // The warnings wait for a key before anything is written, so that no posting stands
-  // half-written while one is up.
+  // The warnings wait for their key before anything is written, so that no posting
+  // stands half-written while one is up.
   PostingResult check = CheckMovementPosting(p, posting);
   if (check.outcome == PostingOutcome::SumBeyondRange) return ShowRefusals(p, check);
-  if (check.outcome == PostingOutcome::Posted)
-    for (MovementSide s : MovementSides)
-      if (check.side(s).unpriced) WarnRetailPrice(p, check.side(s).storeLine);
+  // The form only holds an item found on file: a NoSuchItem answer does not reach here.
+  if (check.outcome != PostingOutcome::Posted) return;
+  for (MovementSide s : MovementSides)
+    if (check.side(s).unpriced) WarnRetailPrice(p, check.side(s).storeLine);
 
-  PostingResult result = PostMovement(p, posting);
-  if (result.outcome == PostingOutcome::SumBeyondRange) return ShowRefusals(p, result);
-  if (result.outcome != PostingOutcome::Posted) return;
+  if (PostMovement(p, posting).outcome != PostingOutcome::Posted) return;
   m.quantity = 0;
   ShowQuantity(p, m);
   ClearMessageArea(p);
