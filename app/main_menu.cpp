@@ -34,7 +34,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {Key::F3,
      {7, 19, "Stock Movement"},
      {},
-     [](Session& s) { return MovementRoutine(s.p), ScreenId::MainMenu; }},
+     [](Session& s) { return MovementRoutine(s.p, s.movement), ScreenId::MainMenu; }},
     {Key::F4,
      {7, 47, "End of Month Reports"},
      {},

@@ -4,9 +4,11 @@
 // sees it.
 #pragma once
 
+#include "movement/movement_form.h"
 #include "ui/program.h"
 
 struct Session {
   explicit Session(Program& program) : p(program) {}
   Program& p;
+  MovementForm movement;
 };

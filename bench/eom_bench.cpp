@@ -13,8 +13,8 @@
 #include "eom/reports.h"
 #include "eom/zero_out.h"
 #include "model/data_files.h"
+#include "model/file_names.h"
 #include "model/stock_index.h"
-#include "movement/movement_posting.h"
 
 namespace {
 

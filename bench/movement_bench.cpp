@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "bench/bench.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/file_names.h"
+#include "model/movement_close_out.h"
+#include "model/movement_posting.h"
 #include "model/stock_index.h"
-#include "movement/movement_posting.h"
 #include "tools/sample_data.h"
 #include "ui/stock_index_screens.h"
 
@@ -20,20 +23,19 @@ constexpr int PostedPosition = 800, FromLine = 2, ToLine = 7;
 
 void Post(benchmark::State& state) {
   Program& p = Largest().p;
-  p.StockKey = KeyAt(p, PostedPosition);
-  LookUpStockKey(p);
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
-  MovementEntry& m = p.Movement;
-  m.fromLocation = p.StoreTable[FromLine].abbreviation;
-  m.toLocation = p.StoreTable[ToLine].abbreviation;
-  m.invoiceNumber = 5001;
-  m.invoiceDate = "03-15-26";
+  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, PostedPosition));
+  MovementPosting m{.masterRecord = match->masterRecord,
+                    .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
+                    .fromLocation = p.StoreTable[FromLine].abbreviation,
+                    .toLocation = p.StoreTable[ToLine].abbreviation,
+                    .invoiceNumber = 5001,
+                    .invoiceDate = "03-15-26"};
   int16_t logged = p.files.movementLog.Count();
   long n = 0;
   for (auto _ : state) {
     // Back and forth, so the figures stay where they were.
     m.quantity = (++n % 2) ? 1 : -1;
-    PostMovement(p);
+    PostMovement(p, m);
     if (p.MovementCount >= logged + 10000) {
       state.PauseTiming();
       p.files.movementLog.Truncate(logged);

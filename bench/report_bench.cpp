@@ -10,7 +10,7 @@
 #include "eom/movement_invoices.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
-#include "movement/movement_posting.h"
+#include "model/file_names.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "movement/movement_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/numfmt.h"
 #include "model/stock_index.h"
-#include "ui/stock_index_screens.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ void ShowValue(Console& con, int row, int column, const std::string& text, int& 
 struct LocationStep {
   const char* prompt;
   int column;
-  std::string MovementEntry::*location;
-  int MovementEntry::*shown;
+  std::string MovementForm::*location;
+  int MovementForm::*shown;
   bool waitForEnter;
 };
 
-void EnterLocation(Program& p, const LocationStep& step) {
+void EnterLocation(Program& p, MovementForm& m, const LocationStep& step) {
   Console& con = p.con;
-  std::string& location = p.Movement.*step.location;
+  std::string& location = m.*step.location;
   for (;;) {
     ClearMessageArea(p);
     con.At(20, 1);
@@ -39,7 +40,7 @@ void EnterLocation(Program& p, const LocationStep& step) {
     if (location.empty()) continue;
     if (location.size() > 2) {
       ClearMessageArea(p);
-      con.Color(12, 8);
+      con.Color(Colour::LightRed, Colour::DarkGrey);
       con.At(22, 1).Text("USE TWO LETTER LOCATION IDENTIFIER   ").LineEnd();
       if (step.waitForEnter) {
         con.Text("<ENTER> TO CONTINUE").LineEnd();
@@ -53,7 +54,7 @@ void EnterLocation(Program& p, const LocationStep& step) {
     }
     break;
   }
-  ShowValue(con, 5, step.column, location, p.Movement.*step.shown);
+  ShowValue(con, 5, step.column, location, m.*step.shown);
   con.LineEnd();
   AskForFunctionKey(p);
 }
@@ -67,93 +68,90 @@ void AskForFunctionKey(Program& p) {
 
 void ClearMessageArea(Program& p) {
   Console& con = p.con;
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   for (int row = 19; row <= 24; ++row) con.At(row, 1).Spaces(80);
 }
 
-StockNumberChoice EnterStockNumber(Program& p) {
+StockNumberChoice EnterStockNumber(Program& p, MovementForm& m) {
   Console& con = p.con;
+  std::optional<StockMatch> match;
   for (;;) {
     ClearMessageArea(p);
     con.At(20, 1);
-    p.StockKey = UpperCase(con.PromptInput("Enter Stock #"));
-    LookUpStockKey(p);
+    match = FindStockNumber(p, UpperCase(con.PromptInput("Enter Stock #")));
     // An entry whose stock record is not on file is refused as the inquiry refuses it:
     // posting it would write store records of an item that does not exist.
-    bool onFile = p.StockNotFound == 0 && CurrentMasterOnFile(p);
-    if (onFile) break;
+    if (match && MasterRecordExists(p, match->masterRecord)) break;
     ClearMessageArea(p);
-    con.At(20, 1).Text(p.StockNotFound ? "Stock Number Not Found"
-                                       : "Stock Number Has No Stock Record On File");
+    con.At(20, 1).Text(!match ? "Stock Number Not Found" : "Stock Number Has No Stock Record On File");
     con.LineEnd();
     con.Text("<ENTER> To Continue On").LineEnd();
     if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M")
       return StockNumberChoice::Menu;
   }
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
-  p.Movement.itemShown = true;
-  ShowItem(p);
-  EnterQuantity(p);
+  m.masterRecord = match->masterRecord;
+  m.item = p.files.stockMaster.Read<StockMasterRecord>(m.masterRecord);
+  m.itemShown = true;
+  ShowItem(p, m);
+  EnterQuantity(p, m);
   return StockNumberChoice::Found;
 }
 
-void ShowItem(Program& p) {
+void ShowItem(Program& p, const MovementForm& m) {
   Console& con = p.con;
-  con.At(7, 21).Text(p.CurrentMaster.stockNumber).LineEnd();
-  con.At(8, 21).Text(p.CurrentMaster.description).LineEnd();
-  con.At(10, 68).Using(tmpl::Dollars5, p.CurrentMaster.costPrice);
+  con.At(7, 21).Text(m.item.stockNumber).LineEnd();
+  con.At(8, 21).Text(m.item.description).LineEnd();
+  con.At(10, 68).Using(tmpl::Dollars5, m.item.costPrice);
 }
 
-void ShowLocations(Program& p) {
-  MovementEntry& m = p.Movement;
+void ShowLocations(Program& p, const MovementForm& m) {
   if (m.fromShown) p.con.At(5, 13).Text(m.fromLocation).LineEnd();
   if (m.toShown) p.con.At(5, 30).Text(m.toLocation).LineEnd();
 }
 
-void ShowInvoiceNumber(Program& p) {
-  ShowValue(p.con, 8, 63, FreeFormat(static_cast<long>(p.Movement.invoiceNumber)) + " ",
-            p.Movement.invoiceShown);
+void ShowInvoiceNumber(Program& p, MovementForm& m) {
+  ShowValue(p.con, 8, 63, FreeFormat(static_cast<long>(m.invoiceNumber)) + " ", m.invoiceShown);
   p.con.LineEnd();
 }
 
-void ShowQuantity(Program& p) {
-  ShowValue(p.con, 10, 21, FreeFormat(static_cast<long>(p.Movement.quantity)) + " ",
-            p.Movement.quantityShown);
+void ShowQuantity(Program& p, MovementForm& m) {
+  ShowValue(p.con, 10, 21, FreeFormat(static_cast<long>(m.quantity)) + " ", m.quantityShown);
   p.con.LineEnd();
 }
 
-void EnterQuantity(Program& p) {
+void EnterQuantity(Program& p, MovementForm& m) {
   ClearMessageArea(p);
   p.con.At(20, 1);
-  p.con.PromptInput("Enter Quantity", p.Movement.quantity);
-  ShowQuantity(p);
+  p.con.PromptInput("Enter Quantity", m.quantity);
+  ShowQuantity(p, m);
   AskForFunctionKey(p);
 }
 
-void EnterFromLocation(Program& p) {
+void EnterFromLocation(Program& p, MovementForm& m) {
   EnterLocation(
-      p, {"Enter FROM Location (XX)", 13, &MovementEntry::fromLocation, &MovementEntry::fromShown, false});
+      p, m, {"Enter FROM Location (XX)", 13, &MovementForm::fromLocation, &MovementForm::fromShown, false});
 }
 
-void EnterToLocation(Program& p) {
-  EnterLocation(p, {"Enter TO Location (XX)", 30, &MovementEntry::toLocation, &MovementEntry::toShown, true});
+void EnterToLocation(Program& p, MovementForm& m) {
+  EnterLocation(p, m,
+                {"Enter TO Location (XX)", 30, &MovementForm::toLocation, &MovementForm::toShown, true});
 }
 
-void EnterInvoiceNumber(Program& p) {
+void EnterInvoiceNumber(Program& p, MovementForm& m) {
   Console& con = p.con;
   ClearMessageArea(p);
   con.At(20, 1);
-  con.PromptInput("Enter Invoice #", p.Movement.invoiceNumber);
-  ShowInvoiceNumber(p);
+  con.PromptInput("Enter Invoice #", m.invoiceNumber);
+  ShowInvoiceNumber(p, m);
   AskForFunctionKey(p);
 }
 
-void EnterInvoiceDate(Program& p) {
+void EnterInvoiceDate(Program& p, MovementForm& m) {
   Console& con = p.con;
   ClearMessageArea(p);
   con.At(20, 1);
-  con.PromptInput("ENTER INVOICE DATE", p.Movement.invoiceDate);
-  p.Movement.dateTyped = true;
-  ShowValue(con, 3, 62, p.Movement.invoiceDate + "  ", p.Movement.dateShown);
+  con.PromptInput("ENTER INVOICE DATE", m.invoiceDate);
+  m.dateTyped = true;
+  ShowValue(con, 3, 62, m.invoiceDate + "  ", m.dateShown);
   AskForFunctionKey(p);
 }

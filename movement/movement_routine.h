@@ -2,8 +2,9 @@
 // loop, which closes out the movement log when it is left.
 #pragma once
 
+#include "movement/movement_form.h"
 #include "ui/program.h"
 
-void MovementRoutine(Program& p);
+void MovementRoutine(Program& p, MovementForm& m);
 // Draws the form once on entry and sets the date to today as MM-DD-YY.
-void DrawMovementScreen(Program& p);
+void DrawMovementScreen(Program& p, MovementForm& m);

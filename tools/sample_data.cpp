@@ -13,7 +13,6 @@
 #include "core/transaction.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
-#include "movement/movement_posting.h"
 #include "tools/headless.h"
 
 namespace {

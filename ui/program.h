@@ -27,28 +27,6 @@ enum class ScreenId {
   Exit,
 };
 
-// The values being entered on the stock movement form; kept for the whole run.
-struct MovementEntry {
-  std::string invoiceDate;
-  int16_t quantity = 0;
-  std::string fromLocation;
-  std::string toLocation;
-  int32_t invoiceNumber = 0;
-  // How many characters each value last left on the form, so that a shorter value
-  // replacing it leaves none of the old characters standing.
-  int fromShown = 0;
-  int toShown = 0;
-  int quantityShown = 0;
-  int invoiceShown = 0;
-  int dateShown = 0;
-  // Whether this visit has shown an item, and whether the date was typed (it is then
-  // shown in the colour of typed values).
-  bool itemShown = false;
-  bool dateTyped = false;
-  // The attribute the form was cleared with.
-  uint8_t formAttribute = 0;
-};
-
 // Where a report goes.
 enum class ReportOutput { Printer, Screen };
 
@@ -113,14 +91,12 @@ struct Program : Inventory {
   int16_t StockScreenMode = 0;
   std::string StockKey;
 
-  // The item on the stock screens and the movement form.
+  // The item on the stock screens.
   StockMasterRecord CurrentMaster;
   // The stock screen's flag: something was changed since the last save.
   int16_t ChangesPending = 0;
   // Where the new-stock-number function goes back to on "M".
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
-
-  MovementEntry Movement;
 
   // End of month.
   ReportContext Report;

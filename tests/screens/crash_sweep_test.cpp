@@ -13,8 +13,9 @@
 #include "app/startup.h"
 #include "model/csv_import.h"
 #include "model/data_files.h"
+#include "model/movement_close_out.h"
+#include "model/movement_posting.h"
 #include "model/stock_index.h"
-#include "movement/movement_posting.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "support/harness.h"
@@ -158,14 +159,13 @@ class CrashSweep : public ::testing::Test {
 };
 
 void Post(Program& p) {
-  p.CurrentMasterRecord = 1;
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(1);
-  p.Movement.invoiceDate = "03-15-26";
-  p.Movement.quantity = 4;
-  p.Movement.fromLocation = "AB";
-  p.Movement.toLocation = "CD";
-  p.Movement.invoiceNumber = 1001;
-  PostMovement(p);
+  PostMovement(p, {.masterRecord = 1,
+                   .item = p.files.stockMaster.Read<StockMasterRecord>(1),
+                   .quantity = 4,
+                   .fromLocation = "AB",
+                   .toLocation = "CD",
+                   .invoiceNumber = 1001,
+                   .invoiceDate = "03-15-26"});
 }
 
 // The item of master record m on the stock screen, as the inquiry loads it.

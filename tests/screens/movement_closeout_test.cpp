@@ -57,7 +57,7 @@ TEST_F(MovementCloseOutTest, AbbreviationBytesThatCannotStandInAFileName) {
     r.toLocation = c.abbreviation;
     fixture.Movement(1, r);
     Start();
-    Call("", [&] { CloseOutMovements(p()); });
+    Call("", [&] { CloseOutMovementsShown(p()); });
     EXPECT_EQ(Bytes(c.file), Records({r})) << "matched byte for byte on the stored abbreviation";
     EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), 0u);
     EXPECT_TRUE(p().files.movementLog.IsOpen()) << "the run goes on";
@@ -91,7 +91,7 @@ TEST_F(MovementCloseOutTest, FailurePartWayLeavesNoCopiesBehind) {
   std::filesystem::create_symlink(dir.File("gone/CDMVMNT.DT2"), dir.File("CDMVMNT.DT2"));
   fixture.Movement(1, Moved("AB", "CD"));
   Start();
-  EXPECT_THROW(CloseOutMovements(p()), FatalError);
+  EXPECT_THROW(CloseOutMovementsShown(p()), FatalError);
   EXPECT_EQ(Bytes("ABMVMNT.DT2").size(), 0u) << "AB's copy was taken back";
   EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
   EXPECT_EQ(Bytes("MOVEMENT.DT2"), Records({Moved("AB", "CD")})) << "the log stays for the next close-out";

@@ -59,7 +59,7 @@ TEST_F(MovementEntryTest, DateIsTodayAsMonthDayAndTwoDigitYear) {
   platform.today = "12-01-1999";
   Visit("");
   EXPECT_EQ(Text(3, 62, 10), "12-01-99  ");
-  EXPECT_EQ(p().Movement.invoiceDate, "12-01-99");
+  EXPECT_EQ(movement.invoiceDate, "12-01-99");
 }
 
 TEST_F(MovementEntryTest, LocationEntry) {
@@ -155,9 +155,9 @@ TEST_F(MovementEntryTest, FunctionKeysChangeEachValue) {
   EXPECT_EQ(Attr(3, 68), Value) << "the two spaces after the date are the step's own";
   EXPECT_EQ(Text(10, 21, 3), "-3 ");
   EXPECT_EQ(Text(8, 63, 4), " 77 ");
-  EXPECT_EQ(p().Movement.invoiceDate, "4-1-26");
-  EXPECT_EQ(p().Movement.quantity, -3);
-  EXPECT_EQ(p().Movement.invoiceNumber, 77);
+  EXPECT_EQ(movement.invoiceDate, "4-1-26");
+  EXPECT_EQ(movement.quantity, -3);
+  EXPECT_EQ(movement.invoiceNumber, 77);
 }
 
 TEST_F(MovementEntryTest, ShorterValueLeavesNoOldCharacters) {

@@ -21,13 +21,16 @@ class MovementTest : public ScreenTest {
   }
 
   // Starts the program on the first call, then runs the movement routine with `keys`.
+  // The form's state, kept from visit to visit as the session keeps it.
+  MovementForm movement;
+
   void Visit(const std::string& keys) {
     if (!started_) {
       Start();
       con.Color(15, 1);  // as the main menu leaves it
     }
     started_ = true;
-    Call(keys, [&] { MovementRoutine(p()); });
+    Call(keys, [&] { MovementRoutine(p(), movement); });
   }
 
   // The keys of a first movement on the form: stock number, quantity, FROM, TO, invoice.

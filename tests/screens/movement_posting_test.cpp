@@ -28,12 +28,12 @@ TEST_F(MovementPostingTest, WorkedExampleToTheByte) {
   EXPECT_EQ(p().MovementCount, 1);
 
   EXPECT_EQ(Text(10, 21, 4), " 0  ") << "the quantity is 0 again";
-  EXPECT_EQ(p().Movement.quantity, 0);
+  EXPECT_EQ(movement.quantity, 0);
   EXPECT_EQ(Row(20), FieldText("Movement Complete, Continue With Next Stock # (F3-)", 80));
   EXPECT_EQ(Row(21), FieldText("or any other Function Key Action as needed", 80));
   EXPECT_EQ(Attr(20, 1), Value);
 
-  Call("", [&] { CloseOutMovements(p()); });
+  Call("", [&] { CloseOutMovementsShown(p()); });
   EXPECT_EQ(Bytes("ABMVMNT.DT2"), log);
   EXPECT_EQ(Bytes("CDMVMNT.DT2"), log);
   ASSERT_TRUE(FileExists(dir.File("MOVEMENT.DT2")));
@@ -81,7 +81,7 @@ TEST_F(MovementPostingTest, LocationsThatMatchNoStoreRecord) {
     EXPECT_EQ(Bytes("MOVEMENT.DT2"), Records({Moved(UpperCase(c.to), UpperCase(c.from))}))
         << "logged all the same";
 
-    Call("", [&] { CloseOutMovements(p()); });
+    Call("", [&] { CloseOutMovementsShown(p()); });
     for (size_t i = 0; i < c.copies.size(); ++i)
       EXPECT_EQ(Bytes(c.copies[i].first).size(), sizes[i] + 71u * c.copies[i].second) << c.copies[i].first;
   }
@@ -113,7 +113,7 @@ TEST_F(MovementPostingTest, ZeroQuantityIsQuestioned) {
     ASSERT_EQ(log.size(), 71u * c.logged.size());
     for (size_t i = 0; i < c.logged.size(); ++i)
       EXPECT_EQ(MovementRecord::decode(log.data() + 71 * i).quantity, c.logged[i]) << i;
-    Call("", [&] { CloseOutMovements(p()); });
+    Call("", [&] { CloseOutMovementsShown(p()); });
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(MovementPostingTest, ZeroRetailPriceWarnsNamingTheStore) {
     Visit(Entry("ab", "cd") + "{F9}x");
     EXPECT_EQ(StoreLine(4, 2).quantityOut, 5) << "posted all the same";
     EXPECT_EQ(StoreLine(4, 7).quantityIn, 5);
-    Call("", [&] { CloseOutMovements(p()); });
+    Call("", [&] { CloseOutMovementsShown(p()); });
   }
 }
 
@@ -184,9 +184,9 @@ TEST_F(MovementPostingTest, SumsBeyondSixteenBitsPostNothing) {
       EXPECT_EQ(p().MovementCount, 0);
       Visit(Entry("ab", "cd", c.quantity) + "{F9}x");
       EXPECT_EQ(Row(20), FieldText("MAKE FUNCTION KEY CHOICE", 80));
-      EXPECT_EQ(p().Movement.quantity, std::stoi(c.quantity)) << "the quantity stays for F5";
+      EXPECT_EQ(movement.quantity, std::stoi(c.quantity)) << "the quantity stays for F5";
     }
-    Call("", [&] { CloseOutMovements(p()); });
+    Call("", [&] { CloseOutMovementsShown(p()); });
   }
 }
 
