@@ -2,12 +2,14 @@
 // month figures; the counted quantity typed for it is stored at once with the sold
 // quantity it implies and the running sales of the year. 999 stops; the next merge of
 // the run goes on where this one stopped.
+#include "model/count_merge.h"
+
 #include <string>
 
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
-#include "model/stock_index.h"
+#include "model/category_order.h"
 #include "ui/damaged_files.h"
 
 namespace {
@@ -15,37 +17,6 @@ namespace {
 constexpr int16_t StopCount = 999;
 constexpr int MessageRow = 23;
 constexpr int CountMessageRow = 8;
-
-// The category order: codes first, then stock numbers.
-bool CategoryKeyLess(const StockIndexEntry& a, const StockIndexEntry& b) {
-  if (a.categoryCode != b.categoryCode) return StockNumberLess(a.categoryCode, b.categoryCode);
-  return StockNumberLess(a.stockNumber, b.stockNumber);
-}
-
-// Where an interrupted merge goes on: at the saved position while the item there is still
-// the one it stopped at; otherwise at the first item at or after it in category order,
-// so that a change of the index in between makes it neither skip nor repeat an item.
-int ResumePosition(const Program& p) {
-  const MergeResumePoint& m = p.MergeResume;
-  const int n = p.StockIndexCount;
-  if (m.position >= 1 && m.position <= n && p.StockIndex[m.position].categoryCode == m.categoryCode &&
-      p.StockIndex[m.position].stockNumber == m.stockNumber)
-    return m.position;
-  const StockIndexEntry stopped{m.stockNumber, 0, m.categoryCode};
-  int i = 1;
-  while (i <= n && CategoryKeyLess(p.StockIndex[i], stopped)) ++i;
-  return i;
-}
-
-// A count of the store already went in this month when a carried item holds a count or
-// a sold figure (the zero-out clears both).
-bool MergedThisMonth(const Program& p, const ItemFiles& files, int line) {
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    StoreStockRecord s = files.StoreLine(p.StockIndex[i].masterRecord, line);
-    if (Carried(s) && (s.countedQuantity != 0 || s.soldThisMonth != 0)) return true;
-  }
-  return false;
-}
 
 // Merging a store twice adds its month's sales to the year to date twice; that is the
 // user's call, made before anything is written. True to go on.
@@ -100,19 +71,12 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
   con.At(18, 57).Number(long{s.soldThisMonth});
 }
 
-bool Fits16(long v) { return v >= -32768 && v <= 32767; }
-
-// One item's merged figures, written at once: an interruption loses nothing entered.
-void WriteMergedItem(ItemFiles& files, int16_t masterRecord, int line, const StoreStockRecord& s) {
-  files.storeLines.Write(StoreRecordNumber(masterRecord, line), s);
-}
-
 }  // namespace
 
 void MergeStoreCounts(Program& p) {
   Console& con = p.con;
   if (RefuseWrite(p)) return;
-  EnsureCategoryOrder(p);
+  EnsureCategoryOrderShown(p);
   con.Cls();
   int16_t line = 0;
   int start = 1;
@@ -127,7 +91,8 @@ void MergeStoreCounts(Program& p) {
     line = AskStoreLine(p, con.CursorRow(), 10, "<ENTER> To GoTo Menu", MessageRow);
   } else {
     line = p.MergeResume.storeLine;
-    start = ResumePosition(p);
+    const MergeResumePoint& m = p.MergeResume;
+    start = CategoryResumePosition(p, m.position, m.categoryCode, m.stockNumber);
   }
   if (line == 0) {
     con.Background(8);
@@ -135,29 +100,25 @@ void MergeStoreCounts(Program& p) {
     return;
   }
   ItemFiles files(p);
-  if (!resuming && MergedThisMonth(p, files, line) && !ConfirmSecondMerge(p, line)) return;
+  if (!resuming && MergedThisMonth(p, line) && !ConfirmSecondMerge(p, line)) return;
   DrawMergeScreen(p, line);
 
   for (int i = start; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
-    StoreStockRecord s = files.StoreLine(entry.masterRecord, line);
+    StoreStockRecord s = ReadStoreLine(p, entry.masterRecord, line);
     const StockMasterRecord& master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
-    const long total = BookTotal(s);
-    s.totalInventory = static_cast<int16_t>(total);
+    s.totalInventory = static_cast<int16_t>(BookTotal(s));
     ShowItem(p, master, s);
     con.At(5, 5).Text("Enter Store Count  or  <ENTER> For Next Line");
     int16_t count = 0;
-    long sold = 0, yearToDate = 0;
     bool refused = false;
     for (;;) {
       con.At(7, 5).PromptInput("<ENTER> = 0  ", count);
       con.At(7, 18).Spaces(6);
-      sold = total - count;
-      yearToDate = s.soldYearToDate + sold;
-      if (count == StopCount || (Fits16(total) && Fits16(sold) && Fits16(yearToDate))) break;
-      // A 16-bit field cannot hold the result; storing it cut would corrupt the figures.
+      if (count == StopCount) break;
+      if (MergeCount(p, line, entry.masterRecord, count).outcome != CountMergeOutcome::BeyondRange) break;
       ShowRefusal(p, CountMessageRow, "That count gives figures beyond -32768 to 32767");
       refused = true;
       con.Color(15, 1);
@@ -169,10 +130,6 @@ void MergeStoreCounts(Program& p) {
     }
     con.Color(10, 8);
     con.At(10, 10).Text("S E A R C H I N G");
-    s.countedQuantity = count;
-    s.soldThisMonth = static_cast<int16_t>(sold);
-    s.soldYearToDate = static_cast<int16_t>(yearToDate);
-    WriteMergedItem(files, entry.masterRecord, line, s);
   }
   p.MergeResume = {};
 }

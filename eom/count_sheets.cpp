@@ -8,7 +8,7 @@
 void PrintCountSheets(Program& p) {
   PrintJob job(p.printer, "count-sheets");
   Console& con = p.con;
-  EnsureCategoryOrder(p);
+  EnsureCategoryOrderShown(p);
   ReportContext& r = p.Report;
   r.reportType = ReportContext::CountSheet;
   r.output = ReportOutput::Printer;

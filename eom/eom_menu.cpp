@@ -62,5 +62,5 @@ void EomMenu(Program& p) {
       KeyNotActivePrompt(con);
     }
   }
-  RestoreIndexOrder(p);
+  RestoreIndexOrderShown(p);
 }

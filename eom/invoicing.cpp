@@ -224,7 +224,7 @@ void OfferEnvelope(Program& p, int line) {
 void PrintStoreInvoices(Program& p) {
   PrintJob job(p.printer, "invoices");
   Console& con = p.con;
-  OrderIndexByCategory(p);
+  OrderIndexByCategoryShown(p);
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
   const ItemFiles files(p);

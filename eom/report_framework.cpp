@@ -1,12 +1,8 @@
 #include "eom/report_framework.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
-#include "core/numfmt.h"
-#include "model/data_files.h"
-#include "model/stock_index.h"
+#include "model/category_order.h"
 
 namespace {
 
@@ -15,21 +11,6 @@ constexpr int SelectionColumn = 10;
 constexpr int RefusalRow = 19;
 
 }  // namespace
-
-std::string Shown(std::string_view field, size_t width) {
-  std::string s(field.substr(0, width));
-  for (char& c : s)
-    if (c == '\0') c = ' ';
-  return s;
-}
-
-const StoreInfoRecord& StoreInfo(const Program& p, int line) {
-  static const StoreInfoRecord blank;
-  if (line < 1 || line >= static_cast<int>(p.StoreTable.size())) return blank;
-  return p.StoreTable[line];
-}
-std::string StoreName(const Program& p, int line) { return Shown(StoreInfo(p, line).name, 25); }
-std::string StoreMonth(const Program& p, int line) { return Shown(StoreInfo(p, line).currentMonth, 10); }
 
 void ListStoreLines(Program& p) {
   Console& con = p.con;
@@ -172,108 +153,32 @@ ReportOutput ChooseOutput(Program& p) {
   return ReportOutput::Printer;
 }
 
-void OrderIndexByCategory(Program& p) {
+void OrderIndexByCategoryShown(Program& p) {
   Console& con = p.con;
   con.Cls();
   con.Color(15, 1);
   con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS");
   con.Refresh();
-  std::vector<StockIndexEntry>& ix = p.StockIndex;
-  const int n = p.StockIndexCount;
-  GapSortIndex(ix, 1, n, IndexSortField::CategoryCode);
-  // Then each run of one code by stock number.
-  for (int first = 1; first <= n;) {
-    int end = first;
-    while (end + 1 <= n && ix[end + 1].categoryCode == ix[first].categoryCode) ++end;
-    GapSortIndex(ix, first, end, IndexSortField::StockNumber);
-    first = end + 1;
-  }
-  IndexReplaced(p);
-  p.CategoryOrderFlag = true;
+  OrderIndexByCategory(p);
 }
 
-void EnsureCategoryOrder(Program& p) {
-  if (!p.CategoryOrderFlag) OrderIndexByCategory(p);
+void EnsureCategoryOrderShown(Program& p) {
+  if (!p.CategoryOrderFlag) OrderIndexByCategoryShown(p);
 }
 
-void RestoreIndexOrder(Program& p) {
+void RestoreIndexOrderShown(Program& p) {
   if (!p.CategoryOrderFlag) return;
   Console& con = p.con;
   con.Cls();
   con.Color(15, 1);
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
-  std::vector<StockIndexEntry> stored = ReadTable<StockIndexEntry>(
-      p.files.stockIndex, p.StockIndexCount, static_cast<size_t>(p.StockIndexCount) + 1);
-  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = std::move(stored[static_cast<size_t>(i)]);
-  IndexReplaced(p);
-  p.CategoryOrderFlag = false;
+  RestoreIndexOrder(p);
 }
 
 PrintTarget& ReportTarget(Program& p) {
   if (p.Report.output == ReportOutput::Screen) return p.con;
   return p.printer;
-}
-
-ItemFiles::ItemFiles(Program& p)
-    : masters(p.files.stockMaster),
-      storeLines(p.files.storeStock),
-      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
-                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
-
-const StockMasterRecord& ItemFiles::Master(int16_t m) const {
-  // Sized once, so that a record handed out stays where it is.
-  if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
-  const auto at = static_cast<size_t>(m);
-  if (m < 1 || at >= decoded_.size()) {
-    outside_ = masters.Read<StockMasterRecord>(m);
-    return outside_;
-  }
-  if (!decoded_[at]) decoded_[at] = masters.Read<StockMasterRecord>(m);
-  return *decoded_[at];
-}
-
-std::string ItemFiles::CategoryName(const std::string& code) const {
-  // A report asks once per group and store: the names are looked up in a table made at
-  // the first question, the first record of a code naming it.
-  if (names_.empty())
-    for (size_t k = 1; k < categories.size(); ++k)
-      names_.emplace(categories[k].code, Shown(categories[k].description, 25));
-  const auto it = names_.find(code);
-  return it == names_.end() ? "?????" : it->second;
-}
-
-StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
-  if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
-  return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
-}
-
-std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Program& p, int line) const {
-  const int n = p.StockIndexCount;
-  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
-  // Far enough ahead that the record is there when its turn comes.
-  constexpr int Ahead = 8;
-  for (int i = 1; i <= n; ++i) {
-    if (i + Ahead <= n && line >= 1 && line <= ItemStoreLineCount)
-      storeLines.Prefetch<StoreStockRecord>(StoreRecordNumber(p.StockIndex[i + Ahead].masterRecord, line));
-    lines[static_cast<size_t>(i)] = StoreLine(p.StockIndex[i].masterRecord, line);
-  }
-  return lines;
-}
-
-long long ItemMargin(float retailPrice, double costPrice) {
-  constexpr double Limit = 999999999999.0;
-  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
-  if (std::isnan(margin)) return 0;
-  margin = RoundHalfEven(margin);
-  if (margin > Limit) return static_cast<long long>(Limit);
-  if (margin < -Limit) return -static_cast<long long>(Limit);
-  return static_cast<long long>(margin);
-}
-
-long long AverageOf(long long sum, long count) {
-  if (count <= 0) return 0;
-  return static_cast<long long>(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(count)));
 }
 
 void AddressEnvelope(Program& p, int line) {

@@ -11,7 +11,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
   PrintJob job(p.printer, type == ReportContext::EomSummary ? "eom-summary" : "mid-month-summary");
   Console& con = p.con;
   const bool endOfMonth = type == ReportContext::EomSummary;
-  EnsureCategoryOrder(p);
+  EnsureCategoryOrderShown(p);
   ReportContext& r = p.Report;
   r.reportType = type;
   con.Cls();

@@ -1,5 +1,6 @@
 // The month-end zero-out: the figures to the byte, the new month, the movement invoice
 // file removed, the backup taken first, and a store never left half zeroed.
+
 #include "eom/zero_out.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "eom_fixture.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "model/zero_out.h"
 
 namespace {
 
