@@ -73,14 +73,14 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
 
 }  // namespace
 
-void MergeStoreCounts(Program& p) {
+void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
   Console& con = p.con;
   if (RefuseWrite(p)) return;
   EnsureCategoryOrderShown(p);
   con.Cls();
   int16_t line = 0;
   int start = 1;
-  const bool resuming = p.MergeResume.position != 0;
+  const bool resuming = resume.position != 0;
   if (!resuming) {
     con.Color(15, 1);
     ListStoreLines(p);
@@ -90,9 +90,8 @@ void MergeStoreCounts(Program& p) {
     con.Tab(10).Text("To Add Store Inventory Figures to Database").LineEnd();
     line = AskStoreLine(p, con.CursorRow(), 10, "<ENTER> To GoTo Menu", MessageRow);
   } else {
-    line = p.MergeResume.storeLine;
-    const MergeResumePoint& m = p.MergeResume;
-    start = CategoryResumePosition(p, m.position, m.categoryCode, m.stockNumber);
+    line = resume.storeLine;
+    start = CategoryResumePosition(p, resume.position, resume.categoryCode, resume.stockNumber);
   }
   if (line == 0) {
     con.Background(8);
@@ -125,11 +124,11 @@ void MergeStoreCounts(Program& p) {
     }
     if (refused) ClearRefusal(p, CountMessageRow, 8);
     if (count == StopCount) {
-      p.MergeResume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
+      resume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
       return;
     }
     con.Color(10, 8);
     con.At(10, 10).Text("S E A R C H I N G");
   }
-  p.MergeResume = {};
+  resume = {};
 }

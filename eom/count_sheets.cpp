@@ -9,8 +9,8 @@ void PrintCountSheets(Program& p) {
   PrintJob job(p.printer, "count-sheets");
   Console& con = p.con;
   EnsureCategoryOrderShown(p);
-  ReportContext& r = p.Report;
-  r.reportType = ReportContext::CountSheet;
+  ReportContext r;
+  r.reportType = ReportContext::Type::CountSheet;
   r.output = ReportOutput::Printer;
   con.Cls();
   con.At(20, 34).Text("EOM Count Sheet");
@@ -22,8 +22,8 @@ void PrintCountSheets(Program& p) {
   for (int k = 1; k <= selection.count; ++k) {
     r.lineCounter = 0;
     r.pageNumber = 0;
-    r.storeLine = p.SelectedStoreLines[k];
-    CountSheetHeading(p);
+    r.storeLine = selection.lines[k];
+    CountSheetHeading(p, r);
 
     const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
     con.Color(8, 7);
@@ -38,7 +38,7 @@ void PrintCountSheets(Program& p) {
     con.Tab(5).Field(s.address4, 20).LineEnd();
     con.Refresh();
 
-    ListStoreByGroup(p, files);
+    ListStoreByGroup(p, r, files);
     p.printer.FormFeed();
     r.lineCounter = 0;
   }

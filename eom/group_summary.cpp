@@ -51,14 +51,14 @@ void PrintGroupSummary(Program& p) {
 
   con.Locate(1, 1);
   con.Cls();
-  ReportContext& r = p.Report;
+  ReportContext r;
   r.storeLine = line;
   r.output = printer ? ReportOutput::Printer : ReportOutput::Screen;
   r.lineCounter = 0;
-  r.reportType = ReportContext::EomSummary;  // a page break repeats the summary headings
+  r.reportType = ReportContext::Type::EomSummary;  // a page break repeats the summary headings
   const ItemFiles files(p);
   r.groupName = files.CategoryName(FieldText(key, 2));
-  SummaryColumnHeadings(p);
+  SummaryColumnHeadings(p, r);
 
   CategoryTotals t;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
@@ -67,7 +67,7 @@ void PrintGroupSummary(Program& p) {
     StoreStockRecord s = files.StoreLine(e.masterRecord, line);
     if (!Carried(s)) continue;
     const StockMasterRecord& master = files.Master(e.masterRecord);
-    SummaryItemLine(p, master, s, BookTotal(s));
+    SummaryItemLine(p, r, master, s, BookTotal(s));
     ++t.itemCount;
     t.value += s.countedQuantity * master.costPrice;
     t.costOfSales += s.soldThisMonth * master.costPrice;

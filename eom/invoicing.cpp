@@ -231,7 +231,7 @@ void PrintStoreInvoices(Program& p) {
   // Only the notes go on from one store's invoice to the next.
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
-    const int line = p.SelectedStoreLines[i];
+    const int line = selection.lines[i];
     InvoiceTerms terms;
     terms.notes = notes;
     InvoiceTotals totals;

@@ -93,18 +93,17 @@ void PrintMovementInvoices(Program& p) {
   con.At(20, 34).Text("Print-out of Movement Invoices");
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
-  p.Report.output = ChooseOutput(p);
+  const ReportOutput output = ChooseOutput(p);
   con.Color(15, 1);
   con.Cls();
   for (int i = 1; i <= selection.count; ++i) {
-    const int line = p.SelectedStoreLines[i];
-    p.Report.storeLine = static_cast<int16_t>(line);
+    const int line = selection.lines[i];
     const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
     DataFile file(p.journal, name, MovementRecord::Length);
     file.Open();
     if (file.Count() == 0) {
       NoRecords(p, line, name);
-    } else if (p.Report.output == ReportOutput::Printer) {
+    } else if (output == ReportOutput::Printer) {
       ListOnPrinter(p, line, file);
     } else {
       ListOnScreen(p, file);

@@ -112,7 +112,7 @@ StoreSelection SelectStoreLines(Program& p) {
     } else {
       con.At(n - 12, 70).Text("Selected");
     }
-    p.SelectedStoreLines[++result.count] = n;
+    result.lines[static_cast<size_t>(++result.count)] = n;
     con.Color(15, 1);
   }
 }
@@ -176,8 +176,8 @@ void RestoreIndexOrderShown(Program& p) {
   RestoreIndexOrder(p);
 }
 
-PrintTarget& ReportTarget(Program& p) {
-  if (p.Report.output == ReportOutput::Screen) return p.con;
+PrintTarget& ReportTarget(Program& p, const ReportContext& r) {
+  if (r.output == ReportOutput::Screen) return p.con;
   return p.printer;
 }
 

@@ -3,32 +3,36 @@
 // restoration, the store list, and the small rules the reports agree on (which output a
 // report prints to, the store figures of an item, the item margin, refusing an entry).
 //
-// The report context, CategoryOrderFlag and MergeResumePoint live in Program
-// (st/program.h). A procedure of the end-of-month menu:
-//   1. EnsureCategoryOrder when it walks the index in category order;
+// A procedure of the end-of-month menu:
+//   1. EnsureCategoryOrderShown when it walks the index in category order;
 //   2. SelectStoreLines, and returns at once when the dialogue was abandoned;
-//   3. ChooseOutput when it may print to the screen, and sets p.Report before printing;
+//   3. ChooseOutput when it may print to the screen, and sets up its own ReportContext
+//      (eom/eom_state.h) before printing;
 //   4. prints through ReportTarget, so that every printed character goes through Printer.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "eom/eom_state.h"
 #include "model/report_data.h"
 #include "ui/program.h"
 
-// The store list holds positions 1 to 31 of SelectedStoreLines.
+// The store list holds positions 1 to 31 of StoreSelection::lines.
 constexpr int MaxSelectedStoreLines = 31;
 // Store lines from 31 up end the selection dialogue (98 abandons).
 constexpr int HighestStoreLine = 30;
 
 struct StoreSelection {
-  int count = 0;           // positions 1 to count of SelectedStoreLines are filled
-  bool abandoned = false;  // ended with 98: the caller does nothing further
+  int count = 0;                                           // positions 1 to count of lines are filled
+  bool abandoned = false;                                  // ended with 98: the caller does nothing further
+  std::array<int16_t, MaxSelectedStoreLines + 1> lines{};  // the selected store lines, [0] unused
 };
 
-// The store-selection dialogue. Fills SelectedStoreLines from position 1 in the order the
+// The store-selection dialogue. Fills the selection's lines from position 1 in the order the
 // lines are typed; a line typed twice is in the list twice. Only lines that name a store
 // (1 to StoreCount) go into the list; any other number below 31 is refused with a message
 // and asked again, and so is a 32nd line. 31 and up end the dialogue, 98 abandons it.
@@ -62,8 +66,8 @@ int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, i
 void ShowRefusal(Program& p, int row, std::string_view message);
 void ClearRefusal(Program& p, int row, int background = 1);
 
-// The printer or the console, as p.Report.output says.
-PrintTarget& ReportTarget(Program& p);
+// The printer or the console, as r.output says.
+PrintTarget& ReportTarget(Program& p, const ReportContext& r);
 
 // One envelope, as the envelope print-out and invoicing address it: the printer prompt
 // at row 20, then the store's name and its four address lines at column 35, and a form

@@ -30,7 +30,7 @@ std::string TakeBackup(Program& p) {
   return "";
 }
 
-void ZeroOutStore(Program& p, int line, const std::string& backupFolder) {
+void ZeroOutStore(Program& p, MergeResumePoint& resume, int line, const std::string& backupFolder) {
   Console& con = p.con;
   const std::string name = StoreName(p, line);
   con.Cls();
@@ -47,12 +47,12 @@ void ZeroOutStore(Program& p, int line, const std::string& backupFolder) {
   zeroOut.Complete(month);
   // A merge of this store stopped part-way belongs to the month just closed: going on
   // with it would put last month's counts into the new one.
-  if (p.MergeResume.position != 0 && p.MergeResume.storeLine == line) p.MergeResume = {};
+  if (resume.position != 0 && resume.storeLine == line) resume = {};
 }
 
 }  // namespace
 
-void ZeroOutMonth(Program& p) {
+void ZeroOutMonth(Program& p, MergeResumePoint& resume) {
   if (RefuseWrite(p)) return;
   Console& con = p.con;
   con.Cls();
@@ -63,7 +63,7 @@ void ZeroOutMonth(Program& p) {
   con.Cls();
   con.At(5, 5).Text("EOM Reset / Zero-out").LineEnd();
   con.LineEnd();
-  for (int i = 1; i <= selection.count; ++i) con.Text(StoreName(p, p.SelectedStoreLines[i])).LineEnd();
+  for (int i = 1; i <= selection.count; ++i) con.Text(StoreName(p, selection.lines[i])).LineEnd();
   con.At(10, 45).Text("<ENTER> To Continue");
   con.At(13, 45).Text("<SPACE BAR> To Abort Zero Out");
   if (con.WaitKey() == " ") return;
@@ -71,5 +71,5 @@ void ZeroOutMonth(Program& p) {
 
   const std::string backupFolder = TakeBackup(p);
   if (backupFolder.empty()) return;
-  for (int i = 1; i <= selection.count; ++i) ZeroOutStore(p, p.SelectedStoreLines[i], backupFolder);
+  for (int i = 1; i <= selection.count; ++i) ZeroOutStore(p, resume, selection.lines[i], backupFolder);
 }

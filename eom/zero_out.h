@@ -3,7 +3,9 @@
 // movement invoice file.
 #pragma once
 
+#include "eom/eom_state.h"
 #include "ui/program.h"
 
-// Closes the month of each selected store, after a backup of the data files.
-void ZeroOutMonth(Program& p);
+// Closes the month of each selected store, after a backup of the data files. A stopped
+// count merge of a store closed here is forgotten.
+void ZeroOutMonth(Program& p, MergeResumePoint& resume);

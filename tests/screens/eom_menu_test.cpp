@@ -20,13 +20,15 @@ class EomMenuTest : public EomTest {
   StoreSelection Select(const std::string& keys) {
     StoreSelection s{-1, false};
     Call(keys, [&] { s = SelectStoreLines(p()); });
-    return s;
+    return selected = s;
   }
+  // The lines of the last selection.
   std::vector<int> List(int count) const {
     std::vector<int> v;
-    for (int i = 1; i <= count; ++i) v.push_back(program->SelectedStoreLines[i]);
+    for (int i = 1; i <= count; ++i) v.push_back(selected.lines[static_cast<size_t>(i)]);
     return v;
   }
+  StoreSelection selected;
 };
 
 TEST_F(EomMenuTest, LabelsBesideTheBoxes) {
