@@ -11,6 +11,7 @@
 #include "eom/reports.h"
 #include "model/category_order.h"
 #include "ui/damaged_files.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int CountMessageRow = 8;
 // user's call, made before anything is written. True to go on.
 bool ConfirmSecondMerge(Program& p, int line) {
   Console& con = p.con;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
   con.At(8, 5).Text("FOR ").Text(StoreName(p, line)).LineEnd();
   con.At(10, 5).Text("Counts of this store were already merged this month.").LineEnd();
@@ -34,14 +35,14 @@ bool ConfirmSecondMerge(Program& p, int line) {
 
 void DrawMergeScreen(Program& p, int line) {
   Console& con = p.con;
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(1, 1).Text("Enter <999> to Stop;     If program is not discontinued, update will pick up").LineEnd();
   con.At(2, 1).Text("Where you left off.   If Program is stoped it will start at beginning again").LineEnd();
-  con.Color(4, 8);
+  con.Color(Colour::Red, Colour::DarkGrey);
   con.At(14, 1).Text(std::string(80, '\xCD')).LineEnd();
-  con.Color(11, 1);
+  Paint(con, Palette::Figure);
   con.At(15, 10).Text("Sold             ").LineEnd();
   con.At(15, 27).Text("     BEG   IN   OUT TOT. STR.     ").LineEnd();
   con.At(15, 1).Text("Retail   ").LineEnd();
@@ -53,9 +54,9 @@ void DrawMergeScreen(Program& p, int line) {
 
 void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecord& s) {
   Console& con = p.con;
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   con.At(10, 10).Spaces(17);
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(13, 1).Text("Stock Number  ").Field(master.stockNumber, 14);
   con.Text("      Descrip.  ").Field(master.description, 35);
   // The figures of the item before stand at the same columns; a shorter figure must not
@@ -82,10 +83,10 @@ void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
   int start = 1;
   const bool resuming = resume.position != 0;
   if (!resuming) {
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     ListStoreLines(p);
     con.LineEnd();
-    con.Color(4, 11);
+    con.Color(Colour::Red, Colour::LightCyan);
     con.Tab(10).Text("Enter Line # of Store Location ").LineEnd();
     con.Tab(10).Text("To Add Store Inventory Figures to Database").LineEnd();
     line = AskStoreLine(p, con.CursorRow(), 10, "<ENTER> To GoTo Menu", MessageRow);
@@ -94,7 +95,7 @@ void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
     start = CategoryResumePosition(p, resume.position, resume.categoryCode, resume.stockNumber);
   }
   if (line == 0) {
-    con.Background(8);
+    con.Background(Colour::DarkGrey);
     con.Cls();
     return;
   }
@@ -120,14 +121,14 @@ void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
       if (MergeCount(p, line, entry.masterRecord, count).outcome != CountMergeOutcome::BeyondRange) break;
       ShowRefusal(p, CountMessageRow, "That count gives figures beyond -32768 to 32767");
       refused = true;
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
     }
     if (refused) ClearRefusal(p, CountMessageRow, 8);
     if (count == StopCount) {
       resume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
       return;
     }
-    con.Color(10, 8);
+    con.Color(Colour::LightGreen, Colour::DarkGrey);
     con.At(10, 10).Text("S E A R C H I N G");
   }
   resume = {};

@@ -4,6 +4,7 @@
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/reports.h"
+#include "ui/palette.h"
 
 void PrintCountSheets(Program& p) {
   PrintJob job(p.printer, "count-sheets");
@@ -26,7 +27,7 @@ void PrintCountSheets(Program& p) {
     CountSheetHeading(p, r);
 
     const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Cls();
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.LineEnd().LineEnd();

@@ -9,6 +9,7 @@
 #include "eom/report_pages.h"
 #include "eom/reports.h"
 #include "ui/code_panels.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -79,13 +80,13 @@ void PrintGroupSummary(Program& p) {
     if (r.lineCounter > 18) {
       con.At(24, 1).PromptInput("<Enter> To Go On ", InputOptions{.questionMark = false});
       con.Cls();
-      con.Color(8, 7);
+      Paint(con, Palette::Form);
       con.Locate(10, 1);
     }
     con.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, t.value).LineEnd();
     con.Tab(39).Text("Margin of Profit  ").Number(average).Text("%").LineEnd();
     con.WaitAnyKey();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     return;
   }
   Printer& out = p.printer;

@@ -5,6 +5,7 @@
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/summary_totals.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool SameCode(const std::string& a, const std::string& b) {
 }  // namespace
 
 void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files) {
-  p.con.Background(7);
+  p.con.Background(Colour::LightGrey);
   const bool summary = r.reportType != ReportContext::Type::CountSheet;
   const int n = p.StockIndexCount;
   auto next = [&](int i) {

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "model/category_order.h"
+#include "ui/palette.h"
 
 namespace {
 
 constexpr int SelectionRow = 17;
 constexpr int SelectionColumn = 10;
 constexpr int RefusalRow = 19;
+// The first store line is asked on the list's own colours, each next one in these.
+constexpr Colours NextQuestion{Colour::LightGreen, Colour::DarkGrey};
 
 }  // namespace
 
@@ -24,14 +27,14 @@ void ListStoreLines(Program& p) {
 
 void ShowRefusal(Program& p, int row, std::string_view message) {
   Console& con = p.con;
-  con.Color(15, 4);
+  Paint(con, Palette::Alarm);
   con.At(row, SelectionColumn).Text(message);
   con.Beep();
 }
 
 void ClearRefusal(Program& p, int row, int background) {
   Console& con = p.con;
-  con.Color(15, background);
+  con.Color(Colour::White, background);
   con.At(row, SelectionColumn).Spaces(80 - SelectionColumn + 1);
 }
 
@@ -50,7 +53,7 @@ std::string NoStoreMessage(const Program& p, int line) {
 
 void ShowStoreList(Program& p, bool headingsOverBothColumns) {
   Console& con = p.con;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
   con.At(1, 31).Text("Current");
   con.At(2, 5).Text("Company");
@@ -75,12 +78,12 @@ StoreSelection SelectStoreLines(Program& p) {
   auto ask = [&]() {
     int16_t n = 0;
     if (result.count == 0) {
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
       con.At(SelectionRow, SelectionColumn).PromptInput(First, n);
       return n;
     }
     do {
-      con.Color(10, 8);
+      Paint(con, NextQuestion);
       con.At(SelectionRow, SelectionColumn).PromptInput(Next, n);
       con.At(SelectionRow, 51).Text("   ");
     } while (n == 0);
@@ -102,18 +105,18 @@ StoreSelection SelectStoreLines(Program& p) {
       refused = true;
     }
     if (refused) {
-      con.Color(result.count == 0 ? 15 : 10, result.count == 0 ? 1 : 8);
+      Paint(con, result.count == 0 ? Palette::Screen : NextQuestion);
       ClearAnswer(con, SelectionRow, SelectionColumn, result.count == 0 ? First : Next);
       continue;
     }
-    con.Color(14, 1);
+    Paint(con, Palette::Heading);
     if (n <= 15) {
       con.At(3 + n, 30).Text("Selected");
     } else {
       con.At(n - 12, 70).Text("Selected");
     }
     result.lines[static_cast<size_t>(++result.count)] = n;
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
   }
 }
 
@@ -143,7 +146,7 @@ ReportOutput ChooseOutput(Program& p) {
   con.At(13, 10).Text("Enter  S  for Screen Output");
   std::string key = con.WaitKey();
   if (key == "S" || key == "s") {
-    con.Background(7);
+    con.Background(Colour::LightGrey);
     con.Cls();
     return ReportOutput::Screen;
   }
@@ -156,7 +159,7 @@ ReportOutput ChooseOutput(Program& p) {
 void OrderIndexByCategoryShown(Program& p) {
   Console& con = p.con;
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS");
   con.Refresh();
   OrderIndexByCategory(p);
@@ -170,7 +173,7 @@ void RestoreIndexOrderShown(Program& p) {
   if (!p.CategoryOrderFlag) return;
   Console& con = p.con;
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
   RestoreIndexOrder(p);

@@ -3,6 +3,7 @@
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void PageCheck(Program& p, ReportContext& r) {
     if (r.lineCounter <= ScreenPageLimit) return;
     r.lineCounter = 0;
     p.con.WaitAnyKey();
-    p.con.Color(8, 7);
+    Paint(p.con, Palette::Form);
     p.con.Cls();
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
@@ -59,7 +60,7 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
   Console& con = p.con;
   if (form == HeadingForm::Screen) {
     con.LineEnd();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Tab(3).Text("Group ").Field(r.groupName, 20).Text("   For ").Text(StoreName(p, r.storeLine));
     con.Text("Sales For ").Text(StoreMonth(p, r.storeLine));
     con.Text(Rule).LineEnd();
@@ -77,7 +78,7 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
   out.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
   out.Text(Rule).LineEnd();
   r.lineCounter += 6;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(15, 10).Text("SEARCHING FOR PRINTOUT RECORDS");
 }
 

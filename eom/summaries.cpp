@@ -4,6 +4,7 @@
 #include "eom/report_framework.h"
 #include "eom/reports.h"
 #include "eom/summary_totals.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
     ResetReportTotals(r);
     if (r.output == ReportOutput::Printer) {
       const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
       con.At(2, 5).Text(StoreName(p, r.storeLine));
       con.Tab(31).Text(endOfMonth ? "End Of Month Inventory Report" : "Mid-Month Inventory Report");
       con.Tab(69).Text(p.platform.Today()).LineEnd();

@@ -3,6 +3,7 @@
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void SummaryGroupEnd(Program& p, ReportContext& r) {
 void GroupTotals(Program& p, ReportContext& r) {
   const bool screen = r.output == ReportOutput::Screen;
   PrintTarget& out = ReportTarget(p, r);
-  if (screen) p.con.Color(8, 7);
+  if (screen) Paint(p.con, Palette::Form);
   out.LineEnd();
   out.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, r.groupValue).LineEnd();
   if (EndOfMonth(r)) {
@@ -102,7 +103,7 @@ void StoreSummary(Program& p, ReportContext& r) {
   PrintTarget& out = ReportTarget(p, r);
   if (r.output == ReportOutput::Screen) {
     Console& con = p.con;
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Cls();
     con.LineEnd();
     con.Tab(10).Text("For ").Text(name).Text("Sales For ").Text(month);
@@ -126,7 +127,7 @@ void StoreSummary(Program& p, ReportContext& r) {
     Console& con = p.con;
     con.WaitAnyKey();
     con.Cls();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Locate(1, 1);
   } else {
     p.printer.FormFeed();
@@ -144,6 +145,6 @@ void SummaryReportHeading(Program& p, ReportContext& r) {
   out.LineEnd();
   r.lineCounter += 6;
   SummaryColumnHeadings(p, r, HeadingForm::Printer);
-  p.con.Color(15, 1);
+  Paint(p.con, Palette::Screen);
   p.con.At(15, 5).Text("SEARCHING FOR PRINTOUT RECORDS");
 }
