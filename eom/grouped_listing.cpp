@@ -30,8 +30,7 @@ void GroupHeading(Program& p, ReportContext& r) {
   r.lineCounter += 3;
 }
 
-// Whether the entry is still in the group: codes are two characters, and a library
-// compare per item cost more than the test.
+// Whether the entry is still in the group: the same code, byte for byte.
 bool SameCode(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t k = 0; k < a.size(); ++k)
