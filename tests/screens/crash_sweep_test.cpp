@@ -11,8 +11,10 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "model/count_merge.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "model/zero_out.h"
 #include "movement/movement_posting.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
@@ -229,6 +231,9 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
          c.description = FieldText("TOOLS", 25);
          p.files.categoryCodes.Write(1, c);
        }},
+      {"count merge of one item", nullptr, [](Program& p) { MergeCount(p, 1, 1, 3); }},
+      {"zero-out of a store after the close-out", CloseOutMovements,
+       [](Program& p) { StoreZeroOut(p, 1).Complete("APRIL"); }},
   };
   for (const Operation& op : operations) {
     SCOPED_TRACE(op.name);
