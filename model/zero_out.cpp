@@ -82,7 +82,7 @@ StoreZeroOut::StoreZeroOut(Inventory& p, int line)
   }
 }
 
-const StoreInfoRecord& StoreZeroOut::Complete(const std::string& newMonth) {
+StoreInfoRecord StoreZeroOut::Complete(const std::string& newMonth) {
   store_ = StoreInfo(p_, line_);
   store_.currentMonth = FieldText(newMonth, 10);
   p_.files.storeInfo.Write(line_, store_);

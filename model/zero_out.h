@@ -43,7 +43,7 @@ class StoreZeroOut {
   StoreZeroOut(const StoreZeroOut&) = delete;
   StoreZeroOut& operator=(const StoreZeroOut&) = delete;
   // The store's record as written, now also in StoreTable.
-  const StoreInfoRecord& Complete(const std::string& newMonth);
+  StoreInfoRecord Complete(const std::string& newMonth);
 
  private:
   Inventory& p_;

@@ -142,7 +142,7 @@ TEST_F(EomOperationsTest, ZeroOutStartsTheStoresMonthAndLeavesTheOthers) {
   EXPECT_EQ(Line(1, 1).beginInventory, 5) << "nothing without its month";
   EXPECT_TRUE(FileExists(dir.File("ABMVMNT.DT2")));
 
-  const StoreInfoRecord& store = StoreZeroOut(*inv, 1).Complete("APRIL");
+  const StoreInfoRecord store = StoreZeroOut(*inv, 1).Complete("APRIL");
   EXPECT_EQ(store.currentMonth, FieldText("APRIL", 10));
   EXPECT_EQ(fixture.Get<StoreInfoRecord>("STRINF.DT2", 1).currentMonth, FieldText("APRIL", 10));
   EXPECT_EQ(inv->StoreTable[1].currentMonth, FieldText("APRIL", 10));
