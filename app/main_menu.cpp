@@ -38,7 +38,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {Key::F4,
      {7, 47, "End of Month Reports"},
      {},
-     [](Session& s) { return EomMenu(s.p), ScreenId::MainMenu; }},
+     [](Session& s) { return EomMenu(s.p, s.eom), ScreenId::MainMenu; }},
     {Key::F5, {10, 22, "Data Backup"}, {}, [](Session& s) { return DataBackup(s.p), ScreenId::MainMenu; }},
     {Key::F6,
      {10, 47, "Print Invoice Summary"},

@@ -4,6 +4,7 @@
 // sees it.
 #pragma once
 
+#include "eom/eom_state.h"
 #include "movement/movement_form.h"
 #include "ui/program.h"
 
@@ -11,4 +12,5 @@ struct Session {
   explicit Session(Program& program) : p(program) {}
   Program& p;
   MovementForm movement;
+  EomState eom;
 };

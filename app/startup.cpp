@@ -80,7 +80,6 @@ int RunInventory(Program& p) {
       con.WaitKey();
     }
     OpenDataFiles(p, false);
-    p.SelectedStoreLines.fill(0);
     LoadTables(p);
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
          e = Elapsed(start, platform.SecondsSinceMidnight())) {

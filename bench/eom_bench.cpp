@@ -9,18 +9,15 @@
 
 #include "bench/bench.h"
 #include "core/transaction.h"
-#include "eom/report_framework.h"
-#include "eom/reports.h"
-#include "eom/zero_out.h"
+#include "model/category_order.h"
+#include "model/count_merge.h"
 #include "model/data_files.h"
 #include "model/file_names.h"
+#include "model/report_data.h"
 #include "model/stock_index.h"
+#include "model/zero_out.h"
 
 namespace {
-
-void Type(BenchData& d, const std::vector<std::string>& keys) {
-  d.h.quiet.keys.assign(keys.begin(), keys.end());
-}
 
 // The data files and the stores' movement invoice files as they are now, put back
 // byte for byte with the program's files closed and loaded again.
@@ -43,7 +40,6 @@ class SavedFiles {
     }
     OpenDataFiles(d_.p);
     LoadTables(d_.p);
-    d_.p.MergeResume = {};
   }
   const std::map<std::string, std::vector<uint8_t>>& bytes() const { return bytes_; }
 
@@ -68,35 +64,24 @@ std::vector<int16_t> MergedItems(Program& p) {
   return items;
 }
 
-std::vector<std::string> MergeKeys(Program& p, size_t items) {
-  std::vector<std::string> keys = {"1", "\r"};
-  const ItemFiles files(p);
-  bool merged = false;
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    StoreStockRecord s = files.StoreLine(p.StockIndex[i].masterRecord, MergedLine);
-    merged = merged || (Carried(s) && (s.countedQuantity != 0 || s.soldThisMonth != 0));
-  }
-  if (merged) keys.push_back("C");
-  for (size_t k = 0; k < items; ++k) {
-    keys.push_back(std::to_string(k % 10));
-    keys.push_back("\r");
-  }
-  return keys;
-}
-
 void CountMerge(benchmark::State& state) {
   BenchData& d = Largest();
   SavedFiles saved(d);
-  const std::vector<std::string> keys = MergeKeys(d.p, MergedItems(d.p).size());
+  const std::vector<int16_t> items = MergedItems(d.p);
   for (auto _ : state) {
     state.PauseTiming();
     saved.PutBack();
     EnsureCategoryOrder(d.p);
-    Type(d, keys);
     state.ResumeTiming();
-    MergeStoreCounts(d.p);
-    if (!d.h.quiet.keys.empty() || d.p.MergeResume.position != 0)
-      state.SkipWithError("the keys did not fit the screens");
+    const ItemFiles files(d.p);
+    benchmark::DoNotOptimize(MergedThisMonth(d.p, MergedLine));
+    int16_t count = 0;
+    for (int16_t m : items) {
+      benchmark::DoNotOptimize(&files.Master(m));
+      if (MergeCount(d.p, MergedLine, m, count).outcome != CountMergeOutcome::Merged)
+        state.SkipWithError("a count was not merged");
+      count = static_cast<int16_t>((count + 1) % 10);
+    }
   }
   saved.PutBack();
 }
@@ -121,18 +106,6 @@ void CountMergeLimit(benchmark::State& state) {
 
 // ---- the zero-out of stores 1 to 15, with the backup it takes first
 
-std::vector<std::string> ZeroOutKeys() {
-  std::vector<std::string> keys;
-  for (int k = 1; k <= 15; ++k) {
-    for (char c : std::to_string(k)) keys.push_back(std::string(1, c));
-    keys.push_back("\r");
-  }
-  for (const char* k : {"9", "9", "\r", "\r"}) keys.push_back(k);
-  for (int k = 1; k <= 15; ++k)
-    for (const char* c : {"A", "P", "R", "I", "L", "\r"}) keys.push_back(c);
-  return keys;
-}
-
 void ZeroOut(benchmark::State& state) {
   BenchData& d = Largest();
   RestoreIndexOrder(d.p);
@@ -140,10 +113,9 @@ void ZeroOut(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     saved.PutBack();
-    Type(d, ZeroOutKeys());
     state.ResumeTiming();
-    ZeroOutMonth(d.p);
-    if (!d.h.quiet.keys.empty()) state.SkipWithError("the keys did not fit the screens");
+    if (!BackUpBeforeZeroOut(d.p, d.p.platform).error.empty()) state.SkipWithError("no backup");
+    for (int line = 1; line <= 15; ++line) StoreZeroOut(d.p, line).Complete("APRIL");
   }
   saved.PutBack();
 }

@@ -10,6 +10,7 @@
 #include "eom/movement_invoices.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
+#include "model/category_order.h"
 #include "model/file_names.h"
 
 namespace {

@@ -2,13 +2,16 @@
 // month figures; the counted quantity typed for it is stored at once with the sold
 // quantity it implies and the running sales of the year. 999 stops; the next merge of
 // the run goes on where this one stopped.
+#include "model/count_merge.h"
+
 #include <string>
 
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
-#include "model/stock_index.h"
+#include "model/category_order.h"
 #include "ui/damaged_files.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -16,42 +19,11 @@ constexpr int16_t StopCount = 999;
 constexpr int MessageRow = 23;
 constexpr int CountMessageRow = 8;
 
-// The category order: codes first, then stock numbers.
-bool CategoryKeyLess(const StockIndexEntry& a, const StockIndexEntry& b) {
-  if (a.categoryCode != b.categoryCode) return StockNumberLess(a.categoryCode, b.categoryCode);
-  return StockNumberLess(a.stockNumber, b.stockNumber);
-}
-
-// Where an interrupted merge goes on: at the saved position while the item there is still
-// the one it stopped at; otherwise at the first item at or after it in category order,
-// so that a change of the index in between makes it neither skip nor repeat an item.
-int ResumePosition(const Program& p) {
-  const MergeResumePoint& m = p.MergeResume;
-  const int n = p.StockIndexCount;
-  if (m.position >= 1 && m.position <= n && p.StockIndex[m.position].categoryCode == m.categoryCode &&
-      p.StockIndex[m.position].stockNumber == m.stockNumber)
-    return m.position;
-  const StockIndexEntry stopped{m.stockNumber, 0, m.categoryCode};
-  int i = 1;
-  while (i <= n && CategoryKeyLess(p.StockIndex[i], stopped)) ++i;
-  return i;
-}
-
-// A count of the store already went in this month when a carried item holds a count or
-// a sold figure (the zero-out clears both).
-bool MergedThisMonth(const Program& p, const ItemFiles& files, int line) {
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    StoreStockRecord s = files.StoreLine(p.StockIndex[i].masterRecord, line);
-    if (Carried(s) && (s.countedQuantity != 0 || s.soldThisMonth != 0)) return true;
-  }
-  return false;
-}
-
 // Merging a store twice adds its month's sales to the year to date twice; that is the
 // user's call, made before anything is written. True to go on.
 bool ConfirmSecondMerge(Program& p, int line) {
   Console& con = p.con;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
   con.At(8, 5).Text("FOR ").Text(StoreName(p, line)).LineEnd();
   con.At(10, 5).Text("Counts of this store were already merged this month.").LineEnd();
@@ -63,14 +35,14 @@ bool ConfirmSecondMerge(Program& p, int line) {
 
 void DrawMergeScreen(Program& p, int line) {
   Console& con = p.con;
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(1, 1).Text("Enter <999> to Stop;     If program is not discontinued, update will pick up").LineEnd();
   con.At(2, 1).Text("Where you left off.   If Program is stoped it will start at beginning again").LineEnd();
-  con.Color(4, 8);
+  con.Color(Colour::Red, Colour::DarkGrey);
   con.At(14, 1).Text(std::string(80, '\xCD')).LineEnd();
-  con.Color(11, 1);
+  Paint(con, Palette::Figure);
   con.At(15, 10).Text("Sold             ").LineEnd();
   con.At(15, 27).Text("     BEG   IN   OUT TOT. STR.     ").LineEnd();
   con.At(15, 1).Text("Retail   ").LineEnd();
@@ -82,9 +54,9 @@ void DrawMergeScreen(Program& p, int line) {
 
 void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecord& s) {
   Console& con = p.con;
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   con.At(10, 10).Spaces(17);
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(13, 1).Text("Stock Number  ").Field(master.stockNumber, 14);
   con.Text("      Descrip.  ").Field(master.description, 35);
   // The figures of the item before stand at the same columns; a shorter figure must not
@@ -100,79 +72,64 @@ void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecor
   con.At(18, 57).Number(long{s.soldThisMonth});
 }
 
-bool Fits16(long v) { return v >= -32768 && v <= 32767; }
-
-// One item's merged figures, written at once: an interruption loses nothing entered.
-void WriteMergedItem(ItemFiles& files, int16_t masterRecord, int line, const StoreStockRecord& s) {
-  files.storeLines.Write(StoreRecordNumber(masterRecord, line), s);
-}
-
 }  // namespace
 
-void MergeStoreCounts(Program& p) {
+void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
   Console& con = p.con;
   if (RefuseWrite(p)) return;
-  EnsureCategoryOrder(p);
+  EnsureCategoryOrderShown(p);
   con.Cls();
   int16_t line = 0;
   int start = 1;
-  const bool resuming = p.MergeResume.position != 0;
+  const bool resuming = resume.position != 0;
   if (!resuming) {
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     ListStoreLines(p);
     con.LineEnd();
-    con.Color(4, 11);
+    con.Color(Colour::Red, Colour::LightCyan);
     con.Tab(10).Text("Enter Line # of Store Location ").LineEnd();
     con.Tab(10).Text("To Add Store Inventory Figures to Database").LineEnd();
     line = AskStoreLine(p, con.CursorRow(), 10, "<ENTER> To GoTo Menu", MessageRow);
   } else {
-    line = p.MergeResume.storeLine;
-    start = ResumePosition(p);
+    line = resume.storeLine;
+    start = CategoryResumePosition(p, resume.position, resume.categoryCode, resume.stockNumber);
   }
   if (line == 0) {
-    con.Background(8);
+    con.Background(Colour::DarkGrey);
     con.Cls();
     return;
   }
   ItemFiles files(p);
-  if (!resuming && MergedThisMonth(p, files, line) && !ConfirmSecondMerge(p, line)) return;
+  if (!resuming && MergedThisMonth(p, line) && !ConfirmSecondMerge(p, line)) return;
   DrawMergeScreen(p, line);
 
   for (int i = start; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
-    StoreStockRecord s = files.StoreLine(entry.masterRecord, line);
+    StoreStockRecord s = ReadStoreLine(p, entry.masterRecord, line);
     const StockMasterRecord& master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
-    const long total = BookTotal(s);
-    s.totalInventory = static_cast<int16_t>(total);
+    s.totalInventory = static_cast<int16_t>(BookTotal(s));
     ShowItem(p, master, s);
     con.At(5, 5).Text("Enter Store Count  or  <ENTER> For Next Line");
     int16_t count = 0;
-    long sold = 0, yearToDate = 0;
     bool refused = false;
     for (;;) {
       con.At(7, 5).PromptInput("<ENTER> = 0  ", count);
       con.At(7, 18).Spaces(6);
-      sold = total - count;
-      yearToDate = s.soldYearToDate + sold;
-      if (count == StopCount || (Fits16(total) && Fits16(sold) && Fits16(yearToDate))) break;
-      // A 16-bit field cannot hold the result; storing it cut would corrupt the figures.
+      if (count == StopCount) break;
+      if (MergeCount(p, line, entry.masterRecord, count).outcome != CountMergeOutcome::BeyondRange) break;
       ShowRefusal(p, CountMessageRow, "That count gives figures beyond -32768 to 32767");
       refused = true;
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
     }
     if (refused) ClearRefusal(p, CountMessageRow, 8);
     if (count == StopCount) {
-      p.MergeResume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
+      resume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
       return;
     }
-    con.Color(10, 8);
+    con.Color(Colour::LightGreen, Colour::DarkGrey);
     con.At(10, 10).Text("S E A R C H I N G");
-    s.countedQuantity = count;
-    s.soldThisMonth = static_cast<int16_t>(sold);
-    s.soldYearToDate = static_cast<int16_t>(yearToDate);
-    WriteMergedItem(files, entry.masterRecord, line, s);
   }
-  p.MergeResume = {};
+  resume = {};
 }

@@ -4,13 +4,14 @@
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/reports.h"
+#include "ui/palette.h"
 
 void PrintCountSheets(Program& p) {
   PrintJob job(p.printer, "count-sheets");
   Console& con = p.con;
-  EnsureCategoryOrder(p);
-  ReportContext& r = p.Report;
-  r.reportType = ReportContext::CountSheet;
+  EnsureCategoryOrderShown(p);
+  ReportContext r;
+  r.reportType = ReportContext::Type::CountSheet;
   r.output = ReportOutput::Printer;
   con.Cls();
   con.At(20, 34).Text("EOM Count Sheet");
@@ -22,11 +23,11 @@ void PrintCountSheets(Program& p) {
   for (int k = 1; k <= selection.count; ++k) {
     r.lineCounter = 0;
     r.pageNumber = 0;
-    r.storeLine = p.SelectedStoreLines[k];
-    CountSheetHeading(p);
+    r.storeLine = selection.lines[k];
+    CountSheetHeading(p, r);
 
     const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Cls();
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.LineEnd().LineEnd();
@@ -38,7 +39,7 @@ void PrintCountSheets(Program& p) {
     con.Tab(5).Field(s.address4, 20).LineEnd();
     con.Refresh();
 
-    ListStoreByGroup(p, files);
+    ListStoreByGroup(p, r, files);
     p.printer.FormFeed();
     r.lineCounter = 0;
   }

@@ -11,7 +11,7 @@ void PrintEnvelopes(Program& p) {
   con.Cls();
   con.At(20, 34).Text("Printing Envelopes");
   for (int i = 1; i <= selection.count; ++i) {
-    AddressEnvelope(p, p.SelectedStoreLines[i]);
+    AddressEnvelope(p, selection.lines[i]);
     p.printer.LineEnd();
   }
 }

@@ -11,56 +11,62 @@
 #include "eom/reports.h"
 #include "eom/zero_out.h"
 #include "ui/function_keys.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
 // One row per key: its label, where the label stands, and what the key does. Drawing and
-// dispatch both read this table. A key without an action answers "Key Not Active" as
-// any other key does; F10 leaves the menu.
-struct MenuKey {
-  int keyCode;
-  int row;
-  int column;
-  const char* label;
-  void (*action)(Program&);
-  bool leaves = false;
-};
+// dispatch both read this table. A key the table lacks answers "Key Not Active"; F10
+// (no action) leaves the menu.
+using MenuKey = KeyRow<void (*)(Program&, EomState&)>;
 
 const std::array<MenuKey, 10> MenuKeys = {{
-    {59, 4, 12, "Print EOM Count Sheets", PrintCountSheets},
-    {60, 4, 47, "EOMMerge Store Count", MergeStoreCounts},
-    {61, 7, 16, "Print EOM Summary", PrintEomSummary},
-    {62, 7, 47, "EOM Reset (Zero Out)", ZeroOutMonth},
-    {63, 10, 5, "Print Summary by Group CATCD", PrintGroupSummary},
-    {64, 10, 47, "Address Envelopes", PrintEnvelopes},
-    {65, 13, 10, "Print Mid-Month Summary", PrintMidMonthSummary},
-    {66, 13, 47, "Print Movement Invoice Summary", PrintMovementInvoices},
-    {67, 16, 24, "Invoicing", PrintStoreInvoices},
-    {68, 16, 47, "Menu", nullptr, true},
+    {Key::F1, {4, 12, "Print EOM Count Sheets"}, {}, [](Program& p, EomState&) { PrintCountSheets(p); }},
+    {Key::F2,
+     {4, 47, "EOMMerge Store Count"},
+     {},
+     [](Program& p, EomState& s) { MergeStoreCounts(p, s.MergeResume); }},
+    {Key::F3, {7, 16, "Print EOM Summary"}, {}, [](Program& p, EomState&) { PrintEomSummary(p); }},
+    {Key::F4,
+     {7, 47, "EOM Reset (Zero Out)"},
+     {},
+     [](Program& p, EomState& s) { ZeroOutMonth(p, s.MergeResume); }},
+    {Key::F5,
+     {10, 5, "Print Summary by Group CATCD"},
+     {},
+     [](Program& p, EomState&) { PrintGroupSummary(p); }},
+    {Key::F6, {10, 47, "Address Envelopes"}, {}, [](Program& p, EomState&) { PrintEnvelopes(p); }},
+    {Key::F7,
+     {13, 10, "Print Mid-Month Summary"},
+     {},
+     [](Program& p, EomState&) { PrintMidMonthSummary(p); }},
+    {Key::F8,
+     {13, 47, "Print Movement Invoice Summary"},
+     {},
+     [](Program& p, EomState&) { PrintMovementInvoices(p); }},
+    {Key::F9, {16, 24, "Invoicing"}, {}, [](Program& p, EomState&) { PrintStoreInvoices(p); }},
+    {Key::F10, {16, 47, "Menu"}, {}, nullptr},
 }};
-
-void DrawEomMenu(Console& con) {
-  con.Background(1);
-  con.Cls();
-  con.Color(15, 1);
-  for (const MenuKey& k : MenuKeys) con.At(k.row, k.column).Text(k.label).LineEnd();
-  DrawFunctionKeyBoxes(con);
-}
 
 }  // namespace
 
-void EomMenu(Program& p) {
+void EomMenu(Program& p, EomState& eom) {
   Console& con = p.con;
-  for (;;) {
-    DrawEomMenu(con);
-    int code = Console::KeyCode(con.WaitKey());
-    const MenuKey* key = FindMenuKey(MenuKeys, code);
-    if (key && key->leaves) break;
-    if (key && key->action) {
-      key->action(p);
-    } else {
-      KeyNotActivePrompt(con);
-    }
-  }
-  RestoreIndexOrder(p);
+  auto draw = [&con] {
+    con.Background(Colour::Blue);
+    con.Cls();
+    Paint(con, Palette::Screen);
+    for (const MenuKey& k : MenuKeys) ShowCaption(con, k.caption);
+    DrawFunctionKeyBoxes(con);
+  };
+  RunKeys(
+      con, MenuKeys, draw, [&con] { KeyNotActivePrompt(con); },
+      [&](const MenuKey& k) {
+        if (!k.action) return true;
+        k.action(p, eom);
+        return false;
+      });
+  RestoreIndexOrderShown(p);
 }

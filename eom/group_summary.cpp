@@ -9,6 +9,7 @@
 #include "eom/report_pages.h"
 #include "eom/reports.h"
 #include "ui/code_panels.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -51,14 +52,14 @@ void PrintGroupSummary(Program& p) {
 
   con.Locate(1, 1);
   con.Cls();
-  ReportContext& r = p.Report;
+  ReportContext r;
   r.storeLine = line;
   r.output = printer ? ReportOutput::Printer : ReportOutput::Screen;
   r.lineCounter = 0;
-  r.reportType = ReportContext::EomSummary;  // a page break repeats the summary headings
+  r.reportType = ReportContext::Type::EomSummary;  // a page break repeats the summary headings
   const ItemFiles files(p);
   r.groupName = files.CategoryName(FieldText(key, 2));
-  SummaryColumnHeadings(p);
+  SummaryColumnHeadings(p, r);
 
   CategoryTotals t;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
@@ -67,7 +68,7 @@ void PrintGroupSummary(Program& p) {
     StoreStockRecord s = files.StoreLine(e.masterRecord, line);
     if (!Carried(s)) continue;
     const StockMasterRecord& master = files.Master(e.masterRecord);
-    SummaryItemLine(p, master, s, BookTotal(s));
+    SummaryItemLine(p, r, master, s, BookTotal(s));
     ++t.itemCount;
     t.value += s.countedQuantity * master.costPrice;
     t.costOfSales += s.soldThisMonth * master.costPrice;
@@ -79,13 +80,13 @@ void PrintGroupSummary(Program& p) {
     if (r.lineCounter > 18) {
       con.At(24, 1).PromptInput("<Enter> To Go On ", InputOptions{.questionMark = false});
       con.Cls();
-      con.Color(8, 7);
+      Paint(con, Palette::Form);
       con.Locate(10, 1);
     }
     con.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, t.value).LineEnd();
     con.Tab(39).Text("Margin of Profit  ").Number(average).Text("%").LineEnd();
     con.WaitAnyKey();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     return;
   }
   Printer& out = p.printer;

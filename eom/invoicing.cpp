@@ -4,12 +4,16 @@
 // today gives the cents it gave then.
 #include "eom/invoicing.h"
 
+#include <array>
 #include <string>
 
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "ui/function_keys.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -37,11 +41,46 @@ struct InvoiceTotals {
   int pageNumber = 0;
 };
 
+// One row per key of the terms dialogue: its label and the term it edits; F9 (no
+// action) ends the dialogue.
+using TermsKey = KeyRow<void (*)(Console&, InvoiceTerms&)>;
+
+const std::array<TermsKey, 6> TermsKeys = {{
+    {.key = Key::F1,
+     .label = {10, 1, "F1-"},
+     .action = [](Console& con, InvoiceTerms& t) { con.At(10, 31).PromptInput("", t.freight); }},
+    {.key = Key::F2,
+     .label = {12, 1, "F2-"},
+     .action =
+         [](Console& con, InvoiceTerms& t) {
+           con.At(12, 31).PromptInput("", t.taxRate);
+           while (t.taxRate != 0 && t.taxRate < 1) {
+             con.Cls();
+             con.PromptInput("   Use whole numbers only  i.e.  7.5 instead of .075", t.taxRate);
+           }
+         }},
+    {.key = Key::F3,
+     .label = {14, 1, "F3-"},
+     .action = [](Console& con, InvoiceTerms& t) { con.At(14, 31).PromptInput("", t.discountRate); }},
+    {.key = Key::F4,
+     .label = {16, 1, "F4-"},
+     .action =
+         [](Console& con, InvoiceTerms& t) {
+           con.Cls();
+           con.At(3, 16).Text("Enter comments or notes for bottom of invoice").LineEnd();
+           con.At(4, 1).PromptInput("   ", t.notes);
+         }},
+    {.key = Key::F5,
+     .label = {18, 1, "F5-"},
+     .action = [](Console& con, InvoiceTerms& t) { con.At(18, 31).PromptInput("", t.invoiceNumber); }},
+    {.key = Key::F9, .label = {22, 1, "F9-"}, .action = nullptr},
+}};
+
 void EnterInvoiceTerms(Program& p, int line, InvoiceTerms& terms) {
   Console& con = p.con;
-  for (;;) {
+  auto draw = [&] {
     con.Cls();
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     con.At(3, 15).Text("For ").Text(StoreName(p, line)).LineEnd();
     con.At(10, 5).Text("Enter Freight Charges   ").Using(tmpl::Dollars, terms.freight).LineEnd();
     con.At(12, 5).Text("Enter Tax   ").Using(tmpl::Ratio, terms.taxRate).LineEnd();
@@ -49,31 +88,16 @@ void EnterInvoiceTerms(Program& p, int line, InvoiceTerms& terms) {
     con.At(16, 5).Text("Enter Notes    ");
     con.At(18, 5).Text("Enter Invoice #    ").Text(terms.invoiceNumber).LineEnd();
     con.At(22, 5).Text("All O.K.").LineEnd();
-    con.Color(11, 8);
-    for (const auto& [row, key] :
-         {std::pair{10, "F1-"}, {12, "F2-"}, {14, "F3-"}, {16, "F4-"}, {18, "F5-"}, {22, "F9-"}})
-      con.At(row, 1).Text(key).LineEnd();
-
-    switch (Console::KeyCode(con.WaitKey())) {
-      case 59: con.At(10, 31).PromptInput("", terms.freight); break;
-      case 60:
-        con.At(12, 31).PromptInput("", terms.taxRate);
-        while (terms.taxRate != 0 && terms.taxRate < 1) {
-          con.Cls();
-          con.PromptInput("   Use whole numbers only  i.e.  7.5 instead of .075", terms.taxRate);
-        }
-        break;
-      case 61: con.At(14, 31).PromptInput("", terms.discountRate); break;
-      case 62:
-        con.Cls();
-        con.At(3, 16).Text("Enter comments or notes for bottom of invoice").LineEnd();
-        con.At(4, 1).PromptInput("   ", terms.notes);
-        break;
-      case 63: con.At(18, 31).PromptInput("", terms.invoiceNumber); break;
-      case 67: return;
-      default: KeyNotActivePrompt(con);
-    }
-  }
+    con.Color(Colour::LightCyan, Colour::DarkGrey);
+    for (const TermsKey& k : TermsKeys) ShowCaption(con, k.label);
+  };
+  RunKeys(
+      con, TermsKeys, draw, [&con] { KeyNotActivePrompt(con); },
+      [&](const TermsKey& k) {
+        if (!k.action) return true;
+        k.action(con, terms);
+        return false;
+      });
 }
 
 void PrintInvoiceHeading(Program& p, int line, const std::string& invoiceNumber, int& pageNumber) {
@@ -175,7 +199,7 @@ void PrintInvoiceBody(Program& p, const ItemFiles& files, int line, const Invoic
     totals.lineCount = 0;
     StartNextPage(p, line, terms, totals);
     con.Cls();
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     con.At(10, 5).Text("SEARCHING RECORDS").LineEnd();
     con.Refresh();
   }
@@ -224,14 +248,14 @@ void OfferEnvelope(Program& p, int line) {
 void PrintStoreInvoices(Program& p) {
   PrintJob job(p.printer, "invoices");
   Console& con = p.con;
-  OrderIndexByCategory(p);
+  OrderIndexByCategoryShown(p);
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
   const ItemFiles files(p);
   // Only the notes go on from one store's invoice to the next.
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
-    const int line = p.SelectedStoreLines[i];
+    const int line = selection.lines[i];
     InvoiceTerms terms;
     terms.notes = notes;
     InvoiceTotals totals;
@@ -241,7 +265,7 @@ void PrintStoreInvoices(Program& p) {
     con.At(1, 1).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
     PrintInvoiceHeading(p, line, terms.invoiceNumber, totals.pageNumber);
     con.Cls();
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.Refresh();
     PrintInvoiceBody(p, files, line, terms, totals);

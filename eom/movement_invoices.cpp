@@ -8,6 +8,7 @@
 #include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "model/file_names.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void NoRecords(Program& p, int line, const std::string& fileName) {
   con.At(10, 10).Text(fileName);
   con.PromptInput(" EMPTY  <ENTER> To Go On");
   // The next store's list starts on a clean screen, not below this message.
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
 }
 
@@ -80,7 +81,7 @@ void ListOnScreen(Program& p, DataFile& file) {
     ColumnHeadings(con, "  QUANTITY      DATE", 56);
   }
   con.WaitAnyKey();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
 }
 
@@ -93,18 +94,17 @@ void PrintMovementInvoices(Program& p) {
   con.At(20, 34).Text("Print-out of Movement Invoices");
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
-  p.Report.output = ChooseOutput(p);
-  con.Color(15, 1);
+  const ReportOutput output = ChooseOutput(p);
+  Paint(con, Palette::Screen);
   con.Cls();
   for (int i = 1; i <= selection.count; ++i) {
-    const int line = p.SelectedStoreLines[i];
-    p.Report.storeLine = static_cast<int16_t>(line);
+    const int line = selection.lines[i];
     const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
     DataFile file(p.journal, name, MovementRecord::Length);
     file.Open();
     if (file.Count() == 0) {
       NoRecords(p, line, name);
-    } else if (p.Report.output == ReportOutput::Printer) {
+    } else if (output == ReportOutput::Printer) {
       ListOnPrinter(p, line, file);
     } else {
       ListOnScreen(p, file);

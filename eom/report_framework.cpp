@@ -1,35 +1,19 @@
 #include "eom/report_framework.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
-#include "core/numfmt.h"
-#include "model/data_files.h"
-#include "model/stock_index.h"
+#include "model/category_order.h"
+#include "ui/palette.h"
 
 namespace {
 
 constexpr int SelectionRow = 17;
 constexpr int SelectionColumn = 10;
 constexpr int RefusalRow = 19;
+// The first store line is asked on the list's own colours, each next one in these.
+constexpr Colours NextQuestion{Colour::LightGreen, Colour::DarkGrey};
 
 }  // namespace
-
-std::string Shown(std::string_view field, size_t width) {
-  std::string s(field.substr(0, width));
-  for (char& c : s)
-    if (c == '\0') c = ' ';
-  return s;
-}
-
-const StoreInfoRecord& StoreInfo(const Program& p, int line) {
-  static const StoreInfoRecord blank;
-  if (line < 1 || line >= static_cast<int>(p.StoreTable.size())) return blank;
-  return p.StoreTable[line];
-}
-std::string StoreName(const Program& p, int line) { return Shown(StoreInfo(p, line).name, 25); }
-std::string StoreMonth(const Program& p, int line) { return Shown(StoreInfo(p, line).currentMonth, 10); }
 
 void ListStoreLines(Program& p) {
   Console& con = p.con;
@@ -43,14 +27,14 @@ void ListStoreLines(Program& p) {
 
 void ShowRefusal(Program& p, int row, std::string_view message) {
   Console& con = p.con;
-  con.Color(15, 4);
+  Paint(con, Palette::Alarm);
   con.At(row, SelectionColumn).Text(message);
   con.Beep();
 }
 
 void ClearRefusal(Program& p, int row, int background) {
   Console& con = p.con;
-  con.Color(15, background);
+  con.Color(Colour::White, background);
   con.At(row, SelectionColumn).Spaces(80 - SelectionColumn + 1);
 }
 
@@ -69,7 +53,7 @@ std::string NoStoreMessage(const Program& p, int line) {
 
 void ShowStoreList(Program& p, bool headingsOverBothColumns) {
   Console& con = p.con;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.Cls();
   con.At(1, 31).Text("Current");
   con.At(2, 5).Text("Company");
@@ -94,12 +78,12 @@ StoreSelection SelectStoreLines(Program& p) {
   auto ask = [&]() {
     int16_t n = 0;
     if (result.count == 0) {
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
       con.At(SelectionRow, SelectionColumn).PromptInput(First, n);
       return n;
     }
     do {
-      con.Color(10, 8);
+      Paint(con, NextQuestion);
       con.At(SelectionRow, SelectionColumn).PromptInput(Next, n);
       con.At(SelectionRow, 51).Text("   ");
     } while (n == 0);
@@ -121,18 +105,18 @@ StoreSelection SelectStoreLines(Program& p) {
       refused = true;
     }
     if (refused) {
-      con.Color(result.count == 0 ? 15 : 10, result.count == 0 ? 1 : 8);
+      Paint(con, result.count == 0 ? Palette::Screen : NextQuestion);
       ClearAnswer(con, SelectionRow, SelectionColumn, result.count == 0 ? First : Next);
       continue;
     }
-    con.Color(14, 1);
+    Paint(con, Palette::Heading);
     if (n <= 15) {
       con.At(3 + n, 30).Text("Selected");
     } else {
       con.At(n - 12, 70).Text("Selected");
     }
-    p.SelectedStoreLines[++result.count] = n;
-    con.Color(15, 1);
+    result.lines[static_cast<size_t>(++result.count)] = n;
+    Paint(con, Palette::Screen);
   }
 }
 
@@ -162,7 +146,7 @@ ReportOutput ChooseOutput(Program& p) {
   con.At(13, 10).Text("Enter  S  for Screen Output");
   std::string key = con.WaitKey();
   if (key == "S" || key == "s") {
-    con.Background(7);
+    con.Background(Colour::LightGrey);
     con.Cls();
     return ReportOutput::Screen;
   }
@@ -172,108 +156,32 @@ ReportOutput ChooseOutput(Program& p) {
   return ReportOutput::Printer;
 }
 
-void OrderIndexByCategory(Program& p) {
+void OrderIndexByCategoryShown(Program& p) {
   Console& con = p.con;
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS");
   con.Refresh();
-  std::vector<StockIndexEntry>& ix = p.StockIndex;
-  const int n = p.StockIndexCount;
-  GapSortIndex(ix, 1, n, IndexSortField::CategoryCode);
-  // Then each run of one code by stock number.
-  for (int first = 1; first <= n;) {
-    int end = first;
-    while (end + 1 <= n && ix[end + 1].categoryCode == ix[first].categoryCode) ++end;
-    GapSortIndex(ix, first, end, IndexSortField::StockNumber);
-    first = end + 1;
-  }
-  IndexReplaced(p);
-  p.CategoryOrderFlag = true;
+  OrderIndexByCategory(p);
 }
 
-void EnsureCategoryOrder(Program& p) {
-  if (!p.CategoryOrderFlag) OrderIndexByCategory(p);
+void EnsureCategoryOrderShown(Program& p) {
+  if (!p.CategoryOrderFlag) OrderIndexByCategoryShown(p);
 }
 
-void RestoreIndexOrder(Program& p) {
+void RestoreIndexOrderShown(Program& p) {
   if (!p.CategoryOrderFlag) return;
   Console& con = p.con;
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(10, 5).Text("Exiting EOM Reports ...  Resorting Stock Numbers");
   con.Refresh();
-  std::vector<StockIndexEntry> stored = ReadTable<StockIndexEntry>(
-      p.files.stockIndex, p.StockIndexCount, static_cast<size_t>(p.StockIndexCount) + 1);
-  for (int i = 1; i <= p.StockIndexCount; ++i) p.StockIndex[i] = std::move(stored[static_cast<size_t>(i)]);
-  IndexReplaced(p);
-  p.CategoryOrderFlag = false;
+  RestoreIndexOrder(p);
 }
 
-PrintTarget& ReportTarget(Program& p) {
-  if (p.Report.output == ReportOutput::Screen) return p.con;
+PrintTarget& ReportTarget(Program& p, const ReportContext& r) {
+  if (r.output == ReportOutput::Screen) return p.con;
   return p.printer;
-}
-
-ItemFiles::ItemFiles(Program& p)
-    : masters(p.files.stockMaster),
-      storeLines(p.files.storeStock),
-      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
-                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
-
-const StockMasterRecord& ItemFiles::Master(int16_t m) const {
-  // Sized once, so that a record handed out stays where it is.
-  if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
-  const auto at = static_cast<size_t>(m);
-  if (m < 1 || at >= decoded_.size()) {
-    outside_ = masters.Read<StockMasterRecord>(m);
-    return outside_;
-  }
-  if (!decoded_[at]) decoded_[at] = masters.Read<StockMasterRecord>(m);
-  return *decoded_[at];
-}
-
-std::string ItemFiles::CategoryName(const std::string& code) const {
-  // A report asks once per group and store: the names are looked up in a table made at
-  // the first question, the first record of a code naming it.
-  if (names_.empty())
-    for (size_t k = 1; k < categories.size(); ++k)
-      names_.emplace(categories[k].code, Shown(categories[k].description, 25));
-  const auto it = names_.find(code);
-  return it == names_.end() ? "?????" : it->second;
-}
-
-StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
-  if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
-  return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
-}
-
-std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Program& p, int line) const {
-  const int n = p.StockIndexCount;
-  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
-  // Far enough ahead that the record is there when its turn comes.
-  constexpr int Ahead = 8;
-  for (int i = 1; i <= n; ++i) {
-    if (i + Ahead <= n && line >= 1 && line <= ItemStoreLineCount)
-      storeLines.Prefetch<StoreStockRecord>(StoreRecordNumber(p.StockIndex[i + Ahead].masterRecord, line));
-    lines[static_cast<size_t>(i)] = StoreLine(p.StockIndex[i].masterRecord, line);
-  }
-  return lines;
-}
-
-long long ItemMargin(float retailPrice, double costPrice) {
-  constexpr double Limit = 999999999999.0;
-  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
-  if (std::isnan(margin)) return 0;
-  margin = RoundHalfEven(margin);
-  if (margin > Limit) return static_cast<long long>(Limit);
-  if (margin < -Limit) return -static_cast<long long>(Limit);
-  return static_cast<long long>(margin);
-}
-
-long long AverageOf(long long sum, long count) {
-  if (count <= 0) return 0;
-  return static_cast<long long>(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(count)));
 }
 
 void AddressEnvelope(Program& p, int line) {

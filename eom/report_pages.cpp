@@ -3,6 +3,7 @@
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -13,29 +14,27 @@ constexpr int PrinterPageLimit = 62;
 
 }  // namespace
 
-void PageCheck(Program& p) {
-  ReportContext& r = p.Report;
+void PageCheck(Program& p, ReportContext& r) {
   if (r.output == ReportOutput::Screen) {
     if (r.lineCounter <= ScreenPageLimit) return;
     r.lineCounter = 0;
     p.con.WaitAnyKey();
-    p.con.Color(8, 7);
+    Paint(p.con, Palette::Form);
     p.con.Cls();
-    SummaryColumnHeadings(p, HeadingForm::Screen);
+    SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
   if (r.lineCounter <= PrinterPageLimit) return;
   r.lineCounter = 0;
   p.printer.FormFeed();
-  if (r.reportType == ReportContext::CountSheet) {
-    CountSheetHeading(p);
+  if (r.reportType == ReportContext::Type::CountSheet) {
+    CountSheetHeading(p, r);
   } else {
-    SummaryColumnHeadings(p, HeadingForm::Printer);
+    SummaryColumnHeadings(p, r, HeadingForm::Printer);
   }
 }
 
-void CountSheetHeading(Program& p) {
-  ReportContext& r = p.Report;
+void CountSheetHeading(Program& p, ReportContext& r) {
   const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
   Printer& out = p.printer;
   ++r.pageNumber;
@@ -57,12 +56,11 @@ void CountSheetHeading(Program& p) {
   r.lineCounter += 10;
 }
 
-void SummaryColumnHeadings(Program& p, HeadingForm form) {
-  ReportContext& r = p.Report;
+void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
   Console& con = p.con;
   if (form == HeadingForm::Screen) {
     con.LineEnd();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Tab(3).Text("Group ").Field(r.groupName, 20).Text("   For ").Text(StoreName(p, r.storeLine));
     con.Text("Sales For ").Text(StoreMonth(p, r.storeLine));
     con.Text(Rule).LineEnd();
@@ -80,17 +78,17 @@ void SummaryColumnHeadings(Program& p, HeadingForm form) {
   out.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
   out.Text(Rule).LineEnd();
   r.lineCounter += 6;
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(15, 10).Text("SEARCHING FOR PRINTOUT RECORDS");
 }
 
-void SummaryColumnHeadings(Program& p) {
-  SummaryColumnHeadings(p,
-                        p.Report.output == ReportOutput::Screen ? HeadingForm::Screen : HeadingForm::Printer);
+void SummaryColumnHeadings(Program& p, ReportContext& r) {
+  SummaryColumnHeadings(p, r, r.output == ReportOutput::Screen ? HeadingForm::Screen : HeadingForm::Printer);
 }
 
-void SummaryItemLine(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
-  PrintLineOf(ReportTarget(p), [&](auto& out) {
+void SummaryItemLine(Program& p, ReportContext& r, const StockMasterRecord& master, const StoreStockRecord& s,
+                     long total) {
+  PrintLineOf(ReportTarget(p, r), [&](auto& out) {
     out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 15);
     out.Tab(27).Number(long{s.beginInventory}).Tab(32).Number(long{s.quantityIn});
     out.Tab(36).Number(long{s.quantityOut}).Tab(41).Number(total);
@@ -98,6 +96,6 @@ void SummaryItemLine(Program& p, const StockMasterRecord& master, const StoreSto
     out.Tab(59).Number(long{s.soldYearToDate});
     out.Tab(64).Using(tmpl::Money5, s.retailPrice).Using(tmpl::Money5, master.costPrice).LineEnd();
   });
-  ++p.Report.lineCounter;
-  PageCheck(p);
+  ++r.lineCounter;
+  PageCheck(p, r);
 }

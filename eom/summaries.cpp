@@ -4,15 +4,16 @@
 #include "eom/report_framework.h"
 #include "eom/reports.h"
 #include "eom/summary_totals.h"
+#include "ui/palette.h"
 
 namespace {
 
 void PrintSummary(Program& p, ReportContext::Type type) {
-  PrintJob job(p.printer, type == ReportContext::EomSummary ? "eom-summary" : "mid-month-summary");
+  PrintJob job(p.printer, type == ReportContext::Type::EomSummary ? "eom-summary" : "mid-month-summary");
   Console& con = p.con;
-  const bool endOfMonth = type == ReportContext::EomSummary;
-  EnsureCategoryOrder(p);
-  ReportContext& r = p.Report;
+  const bool endOfMonth = type == ReportContext::Type::EomSummary;
+  EnsureCategoryOrderShown(p);
+  ReportContext r;
   r.reportType = type;
   con.Cls();
   con.At(20, 34).Text(endOfMonth ? "EOM Summary Sheet" : "Mid-Month Summary Sheet");
@@ -21,28 +22,28 @@ void PrintSummary(Program& p, ReportContext::Type type) {
   r.output = ChooseOutput(p);
   const ItemFiles files(p);
   for (int k = 1; k <= selection.count; ++k) {
-    r.storeLine = p.SelectedStoreLines[k];
+    r.storeLine = selection.lines[k];
     r.lineCounter = 0;
     // Each store's summary covers that store only, whatever ran before it.
     ResetReportTotals(r);
     if (r.output == ReportOutput::Printer) {
       const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
       con.At(2, 5).Text(StoreName(p, r.storeLine));
       con.Tab(31).Text(endOfMonth ? "End Of Month Inventory Report" : "Mid-Month Inventory Report");
       con.Tab(69).Text(p.platform.Today()).LineEnd();
       con.Tab(5).Field(s.address1, 20).Tab(39).Text("Summary Sheet").LineEnd();
       con.Tab(5).Text("Sales For ").Text(StoreMonth(p, r.storeLine)).LineEnd();
       if (!endOfMonth) con.At(15, 5).Text("Searching For Records");
-      SummaryReportHeading(p);
+      SummaryReportHeading(p, r);
     }
-    ListStoreByGroup(p, files);
+    ListStoreByGroup(p, r, files);
     if (r.output == ReportOutput::Screen) con.WaitAnyKey();
-    StoreSummary(p);
+    StoreSummary(p, r);
   }
 }
 
 }  // namespace
 
-void PrintEomSummary(Program& p) { PrintSummary(p, ReportContext::EomSummary); }
-void PrintMidMonthSummary(Program& p) { PrintSummary(p, ReportContext::MidMonthSummary); }
+void PrintEomSummary(Program& p) { PrintSummary(p, ReportContext::Type::EomSummary); }
+void PrintMidMonthSummary(Program& p) { PrintSummary(p, ReportContext::Type::MidMonthSummary); }

@@ -3,12 +3,13 @@
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
+#include "ui/palette.h"
 
 namespace {
 
 const std::string Rule(80, '_');
 
-bool EndOfMonth(const ReportContext& r) { return r.reportType == ReportContext::EomSummary; }
+bool EndOfMonth(const ReportContext& r) { return r.reportType == ReportContext::Type::EomSummary; }
 
 }  // namespace
 
@@ -24,8 +25,8 @@ void ResetReportTotals(ReportContext& r) {
   r.sumOfGroupAverages = 0;
 }
 
-void SummaryItemStep(Program& p, const StockMasterRecord& master, const StoreStockRecord& s, long total) {
-  ReportContext& r = p.Report;
+void SummaryItemStep(Program& p, ReportContext& r, const StockMasterRecord& master, const StoreStockRecord& s,
+                     long total) {
   ++r.itemCount;
   if (EndOfMonth(r)) {
     r.groupValue += s.countedQuantity * master.costPrice;
@@ -34,11 +35,10 @@ void SummaryItemStep(Program& p, const StockMasterRecord& master, const StoreSto
     r.groupValue += static_cast<double>(total) * master.costPrice;
   }
   r.marginSum += ItemMargin(s.retailPrice, master.costPrice);
-  SummaryItemLine(p, master, s, total);
+  SummaryItemLine(p, r, master, s, total);
 }
 
-void SummaryGroupEnd(Program& p) {
-  ReportContext& r = p.Report;
+void SummaryGroupEnd(Program& p, ReportContext& r) {
   if (r.itemCount == 0) return;
   r.groupAverage = AverageOf(r.marginSum, r.itemCount);
   if (r.output == ReportOutput::Screen) {
@@ -51,14 +51,13 @@ void SummaryGroupEnd(Program& p) {
     p.printer.FormFeed();
     r.lineCounter = 0;
   }
-  GroupTotals(p);
+  GroupTotals(p, r);
 }
 
-void GroupTotals(Program& p) {
-  ReportContext& r = p.Report;
+void GroupTotals(Program& p, ReportContext& r) {
   const bool screen = r.output == ReportOutput::Screen;
-  PrintTarget& out = ReportTarget(p);
-  if (screen) p.con.Color(8, 7);
+  PrintTarget& out = ReportTarget(p, r);
+  if (screen) Paint(p.con, Palette::Form);
   out.LineEnd();
   out.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, r.groupValue).LineEnd();
   if (EndOfMonth(r)) {
@@ -79,7 +78,7 @@ void GroupTotals(Program& p) {
     if (r.lineCounter > 64) {
       p.printer.FormFeed();
       r.lineCounter = 0;
-      SummaryColumnHeadings(p, HeadingForm::Printer);
+      SummaryColumnHeadings(p, r, HeadingForm::Printer);
     }
     out.LineEnd();
     ++r.lineCounter;
@@ -97,15 +96,14 @@ void GroupTotals(Program& p) {
   r.itemCount = 0;
 }
 
-void StoreSummary(Program& p) {
-  ReportContext& r = p.Report;
+void StoreSummary(Program& p, ReportContext& r) {
   const long long average = AverageOf(r.sumOfGroupAverages, r.groupCount);
   const std::string name = StoreName(p, r.storeLine);
   const std::string month = StoreMonth(p, r.storeLine);
-  PrintTarget& out = ReportTarget(p);
+  PrintTarget& out = ReportTarget(p, r);
   if (r.output == ReportOutput::Screen) {
     Console& con = p.con;
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Cls();
     con.LineEnd();
     con.Tab(10).Text("For ").Text(name).Text("Sales For ").Text(month);
@@ -129,15 +127,14 @@ void StoreSummary(Program& p) {
     Console& con = p.con;
     con.WaitAnyKey();
     con.Cls();
-    con.Color(8, 7);
+    Paint(con, Palette::Form);
     con.Locate(1, 1);
   } else {
     p.printer.FormFeed();
   }
 }
 
-void SummaryReportHeading(Program& p) {
-  ReportContext& r = p.Report;
+void SummaryReportHeading(Program& p, ReportContext& r) {
   if (r.output == ReportOutput::Screen) return;
   Printer& out = p.printer;
   out.Tab(25).Text("End Of Month Inventory Report").Tab(69).Text(p.platform.Today()).LineEnd();
@@ -147,7 +144,7 @@ void SummaryReportHeading(Program& p) {
   out.Tab(31).Text("Sales For ").Text(StoreMonth(p, r.storeLine)).LineEnd();
   out.LineEnd();
   r.lineCounter += 6;
-  SummaryColumnHeadings(p, HeadingForm::Printer);
-  p.con.Color(15, 1);
+  SummaryColumnHeadings(p, r, HeadingForm::Printer);
+  Paint(p.con, Palette::Screen);
   p.con.At(15, 5).Text("SEARCHING FOR PRINTOUT RECORDS");
 }

@@ -1,21 +1,23 @@
 // What the end-of-month and mid-month summaries add to the grouped listing: the item
 // step, the group totals, the store summary and the printer heading of a store. All
-// totals live in p.Report.
+// totals live in the report's ReportContext.
 #pragma once
 
+#include "eom/eom_state.h"
 #include "ui/program.h"
 
 // Adds a listed item to the group's count, value (and cost of sales for the end of
 // month) and margin sum, then prints its line.
-void SummaryItemStep(Program& p, const StockMasterRecord& master, const StoreStockRecord& store, long total);
+void SummaryItemStep(Program& p, ReportContext& r, const StockMasterRecord& master,
+                     const StoreStockRecord& store, long total);
 // At the end of each group: nothing for a group without listed items; otherwise the
 // group average and GroupTotals, after a page break when the page is nearly full.
-void SummaryGroupEnd(Program& p);
+void SummaryGroupEnd(Program& p, ReportContext& r);
 // Prints the group's totals and adds them to the store's.
-void GroupTotals(Program& p);
+void GroupTotals(Program& p, ReportContext& r);
 // Prints the store's totals and starts the next store from zero.
-void StoreSummary(Program& p);
+void StoreSummary(Program& p, ReportContext& r);
 // The printer heading of a store's summary; nothing when the output is the screen.
-void SummaryReportHeading(Program& p);
-// Every total of p.Report back to zero.
+void SummaryReportHeading(Program& p, ReportContext& r);
+// Every total of the report's context back to zero.
 void ResetReportTotals(ReportContext& r);

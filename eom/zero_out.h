@@ -3,13 +3,9 @@
 // movement invoice file.
 #pragma once
 
-#include "core/records.h"
+#include "eom/eom_state.h"
 #include "ui/program.h"
 
-// Closes the month of each selected store, after a backup of the data files.
-void ZeroOutMonth(Program& p);
-
-// Starts the record's new month: the count becomes the beginning inventory and the
-// month's figures 0. True when the record is to be written back, which is exactly when
-// the item is carried (retail price above 0); otherwise it is left as it was.
-bool ZeroStoreStock(StoreStockRecord& record);
+// Closes the month of each selected store, after a backup of the data files. A stopped
+// count merge of a store closed here is forgotten.
+void ZeroOutMonth(Program& p, MergeResumePoint& resume);

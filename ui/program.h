@@ -27,43 +27,6 @@ enum class ScreenId {
   Exit,
 };
 
-// Where a report goes.
-enum class ReportOutput { Printer, Screen };
-
-// What the end-of-month reports and their shared routines read and write while a report
-// runs; kept for the whole run. Each report sets the type, output and store line before
-// it prints anything.
-struct ReportContext {
-  enum Type : int16_t { CountSheet = 1, EomSummary = 2, MidMonthSummary = 3 };
-  int16_t reportType = 0;
-  ReportOutput output = ReportOutput::Printer;
-  int16_t storeLine = 0;
-  int lineCounter = 0;  // lines on the current printer or screen page
-  int pageNumber = 0;   // pages of the current store's count sheet
-  std::string groupName;
-  // The summaries' totals. Margins and their sums are held wide: a margin of an absurd
-  // price and cost, or a large group, must not wrap.
-  long itemCount = 0;
-  long long marginSum = 0;
-  long long groupAverage = 0;
-  double groupValue = 0;
-  double groupCostOfSales = 0;
-  double storeValue = 0;
-  double storeCostOfSales = 0;
-  long groupCount = 0;
-  long long sumOfGroupAverages = 0;
-};
-
-// Where an interrupted count merge goes on. The position is kept with the key of the item
-// there (category code and stock number), so that the resume finds its place again even
-// when the index changed in between: it starts at the first item at or after that key.
-struct MergeResumePoint {
-  int16_t position = 0;  // 0: no interrupted merge
-  int16_t storeLine = 0;
-  std::string categoryCode;
-  std::string stockNumber;
-};
-
 // What the screens work with: the data (Inventory) and the devices they show and print
 // on, with the state that several areas' screens share.
 struct Program : Inventory {
@@ -83,7 +46,6 @@ struct Program : Inventory {
   std::string settingsProblem;
 
   std::array<StoreStockRecord, 32> ItemStoreLines{};
-  std::array<int16_t, 32> SelectedStoreLines{};
 
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;
@@ -98,7 +60,4 @@ struct Program : Inventory {
   // Where the new-stock-number function goes back to on "M".
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
 
-  // End of month.
-  ReportContext Report;
-  MergeResumePoint MergeResume;
 };

@@ -45,7 +45,7 @@ TEST_F(CountMergeTest, WorkedExamplesAndUnpricedItemsUntouched) {
       << "A2 untouched";
   for (int line : {1, 3})
     for (int m = 1; m <= 5; ++m) EXPECT_EQ(StoreLine(m, line).countedQuantity, 0) << "other stores untouched";
-  EXPECT_EQ(p().MergeResume.position, 0);
+  EXPECT_EQ(eom.MergeResume.position, 0);
 }
 
 TEST_F(CountMergeTest, EnterWithoutCountOfTheWorkedExample) {
@@ -87,14 +87,14 @@ TEST_F(CountMergeTest, StopWith999AndResumeWhereItStopped) {
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 25}));
   EXPECT_EQ(Of(2), (Figures{3, 1, 2, 2}));
   EXPECT_EQ(Of(1), (Figures{0, 0, 0, 1})) << "the third priced item stays unchanged";
-  EXPECT_EQ(p().MergeResume.storeLine, 2);
+  EXPECT_EQ(eom.MergeResume.storeLine, 2);
 
   Merge("");
   EXPECT_EQ(Text(13, 15, 14), FieldText("B1", 14)) << "resumes at B1 without asking the store\n" << Screen();
   EXPECT_TRUE(Merge("0{ENTER}0{ENTER}{F10}"));
   EXPECT_EQ(Of(1), (Figures{1, 0, 1, 2}));
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 25})) << "items before the stop are not merged again";
-  EXPECT_EQ(p().MergeResume.position, 0) << "done: the next merge asks for a store";
+  EXPECT_EQ(eom.MergeResume.position, 0) << "done: the next merge asks for a store";
 }
 
 TEST_F(CountMergeTest, ResumeFindsItsItemAfterTheIndexChanged) {
@@ -183,7 +183,7 @@ TEST_F(HighStoreLineTest, LinesFrom16OnListAndMergeNothing) {
   EXPECT_EQ(sheet.find("GROUP"), std::string::npos) << "heading only";
   EXPECT_TRUE(Menu("{F2}16{ENTER}{F10}")) << "the merge has no item to ask about";
   EXPECT_EQ(Bytes("STORE-3.DT1"), before);
-  EXPECT_EQ(p().MergeResume.position, 0);
+  EXPECT_EQ(eom.MergeResume.position, 0);
 }
 
 }  // namespace

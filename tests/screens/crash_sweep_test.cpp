@@ -11,11 +11,13 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "model/count_merge.h"
 #include "model/csv_import.h"
 #include "model/data_files.h"
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "model/stock_index.h"
+#include "model/zero_out.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "support/harness.h"
@@ -238,6 +240,9 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
          c.description = FieldText("TOOLS", 25);
          p.files.categoryCodes.Write(1, c);
        }},
+      {"count merge of one item", nullptr, [](Program& p) { MergeCount(p, 1, 1, 3); }},
+      {"zero-out of a store after the close-out", CloseOutMovements,
+       [](Program& p) { StoreZeroOut(p, 1).Complete("APRIL"); }},
   };
   for (const Operation& op : operations) {
     SCOPED_TRACE(op.name);

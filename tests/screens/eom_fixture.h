@@ -19,11 +19,13 @@ class EomTest : public ScreenTest {
   bool Menu(const std::string& keys) {
     bool returned = false;
     Call(keys, [&] {
-      EomMenu(p());
+      EomMenu(p(), eom);
       returned = true;
     });
     return returned;
   }
+  // The end-of-month state of the run, as the session keeps it.
+  EomState eom;
   std::string Printed() const {
     auto b = ReadFileBytes(dir.File("PRINTER.TXT"));
     return std::string(b.begin(), b.end());

@@ -5,6 +5,7 @@
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
 #include "eom_fixture.h"
+#include "model/category_order.h"
 
 namespace {
 
@@ -19,13 +20,15 @@ class EomMenuTest : public EomTest {
   StoreSelection Select(const std::string& keys) {
     StoreSelection s{-1, false};
     Call(keys, [&] { s = SelectStoreLines(p()); });
-    return s;
+    return selected = s;
   }
+  // The lines of the last selection.
   std::vector<int> List(int count) const {
     std::vector<int> v;
-    for (int i = 1; i <= count; ++i) v.push_back(program->SelectedStoreLines[i]);
+    for (int i = 1; i <= count; ++i) v.push_back(selected.lines[static_cast<size_t>(i)]);
     return v;
   }
+  StoreSelection selected;
 };
 
 TEST_F(EomMenuTest, LabelsBesideTheBoxes) {
@@ -79,7 +82,7 @@ TEST_F(EomMenuTest, F10RestoresTheStockNumberOrderOnlyWhenItWasChanged) {
   EXPECT_TRUE(ShowsMenu()) << "no message when the order is unchanged";
   EXPECT_TRUE(Menu("D")) << "D has the code of F10";
 
-  OrderIndexByCategory(p());
+  OrderIndexByCategoryShown(p());
   EXPECT_EQ(TrimRight(p().StockIndex[1].stockNumber), "B1");
   EXPECT_TRUE(Menu("{F10}"));
   EXPECT_EQ(Text(10, 5, 48), "Exiting EOM Reports ...  Resorting Stock Numbers");
@@ -210,7 +213,7 @@ TEST_F(EomMenuTest, CategoryOrderSortsCodesThenStockNumbersInMemoryOnly) {
       .IndexEntry(8, "M1", 8, "A ");
   Start();
   auto before = Bytes("st-1.DT1");
-  OrderIndexByCategory(p());
+  OrderIndexByCategoryShown(p());
   std::vector<std::string> order;
   for (int i = 1; i <= p().StockIndexCount; ++i) order.push_back(TrimRight(p().StockIndex[i].stockNumber));
   EXPECT_EQ(order, (std::vector<std::string>{"M1", "M2", "M10", "A9", "B7", "C3", "Z1", "C1"}));

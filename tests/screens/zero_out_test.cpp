@@ -1,5 +1,6 @@
 // The month-end zero-out: the figures to the byte, the new month, the movement invoice
 // file removed, the backup taken first, and a store never left half zeroed.
+
 #include "eom/zero_out.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "eom_fixture.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "model/zero_out.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ class ZeroOutTest : public EomTest {
   bool ZeroOut(const std::string& keys) {
     bool returned = false;
     Call(keys, [&] {
-      ZeroOutMonth(p());
+      ZeroOutMonth(p(), eom.MergeResume);
       returned = true;
     });
     return returned;
@@ -77,9 +79,9 @@ TEST_F(ZeroOutTest, CountsBecomeBeginningInventoriesAndTheMonthIsAsked) {
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).beginInventory, 10)
       << "nothing written before the month";
 
-  p().MergeResume = {2, 1, "HW", FieldText("B200", 14)};  // a merge of this store stopped at B200
+  eom.MergeResume = {2, 1, "HW", FieldText("B200", 14)};  // a merge of this store stopped at B200
   EXPECT_TRUE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MARCH{ENTER}"));
-  EXPECT_EQ(p().MergeResume.position, 0) << "the stopped merge of the closed month does not go on";
+  EXPECT_EQ(eom.MergeResume.position, 0) << "the stopped merge of the closed month does not go on";
   Fixture::Figures expected{.price = 9.95f, .begin = 7, .ytd = 20};
   StoreStockRecord worked = fixture.Get<StoreStockRecord>("STORE-3.DT1", 1);
   StoreStockRecord want = worked;
@@ -234,7 +236,8 @@ class InterruptedZeroOut : public ::testing::Test {
       terminal.keys.clear();
       terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}JUNE{ENTER}");
       try {
-        ZeroOutMonth(p);
+        MergeResumePoint resume;
+        ZeroOutMonth(p, resume);
         o.finished = true;
       } catch (const SimulatedCrash&) {
       } catch (const FatalError&) {
@@ -303,7 +306,8 @@ TEST_F(InterruptedZeroOut, EndedAtTheMonthQuestionLeavesThatStoreAsItWas) {
     OpenDataFiles(p);
     LoadTables(p);
     terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}");
-    EXPECT_THROW(ZeroOutMonth(p), ScriptExhausted);  // the process ends at the question
+    MergeResumePoint resume;
+    EXPECT_THROW(ZeroOutMonth(p, resume), ScriptExhausted);  // the process ends at the question
   }
   EXPECT_EQ(StoreState(dir.path(), 2), before) << "its records are not zeroed without its month";
   EXPECT_EQ(fixture.Get<StoreInfoRecord>("STRINF.DT2", 1).currentMonth, FieldText("MAY", 10));

@@ -1,0 +1,90 @@
+#include "model/report_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/numfmt.h"
+#include "model/data_files.h"
+#include "model/file_names.h"
+
+std::string Shown(std::string_view field, size_t width) {
+  std::string s(field.substr(0, width));
+  for (char& c : s)
+    if (c == '\0') c = ' ';
+  return s;
+}
+
+const StoreInfoRecord& StoreInfo(const Inventory& p, int line) {
+  static const StoreInfoRecord blank;
+  if (line < 1 || line >= static_cast<int>(p.StoreTable.size())) return blank;
+  return p.StoreTable[line];
+}
+std::string StoreName(const Inventory& p, int line) { return Shown(StoreInfo(p, line).name, 25); }
+std::string StoreMonth(const Inventory& p, int line) { return Shown(StoreInfo(p, line).currentMonth, 10); }
+
+ItemFiles::ItemFiles(Inventory& p)
+    : masters(p.files.stockMaster),
+      storeLines(p.files.storeStock),
+      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
+                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
+
+const StockMasterRecord& ItemFiles::Master(int16_t m) const {
+  // Sized once, so that a record handed out stays where it is.
+  if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
+  const auto at = static_cast<size_t>(m);
+  if (m < 1 || at >= decoded_.size()) {
+    outside_ = masters.Read<StockMasterRecord>(m);
+    return outside_;
+  }
+  if (!decoded_[at]) decoded_[at] = masters.Read<StockMasterRecord>(m);
+  return *decoded_[at];
+}
+
+std::string ItemFiles::CategoryName(const std::string& code) const {
+  // A report asks once per group and store: the names are looked up in a table made at
+  // the first question, the first record of a code naming it.
+  if (names_.empty())
+    for (size_t k = 1; k < categories.size(); ++k)
+      names_.emplace(categories[k].code, Shown(categories[k].description, 25));
+  const auto it = names_.find(code);
+  return it == names_.end() ? "?????" : it->second;
+}
+
+StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
+  if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
+  return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}
+
+std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
+  const int n = p.StockIndexCount;
+  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
+  // Far enough ahead that the record is there when its turn comes.
+  constexpr int Ahead = 8;
+  for (int i = 1; i <= n; ++i) {
+    if (i + Ahead <= n && line >= 1 && line <= ItemStoreLineCount)
+      storeLines.Prefetch<StoreStockRecord>(StoreRecordNumber(p.StockIndex[i + Ahead].masterRecord, line));
+    lines[static_cast<size_t>(i)] = StoreLine(p.StockIndex[i].masterRecord, line);
+  }
+  return lines;
+}
+
+long long ItemMargin(float retailPrice, double costPrice) {
+  constexpr double Limit = 999999999999.0;
+  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
+  if (std::isnan(margin)) return 0;
+  margin = RoundHalfEven(margin);
+  if (margin > Limit) return static_cast<long long>(Limit);
+  if (margin < -Limit) return -static_cast<long long>(Limit);
+  return static_cast<long long>(margin);
+}
+
+long long AverageOf(long long sum, long count) {
+  if (count <= 0) return 0;
+  return static_cast<long long>(RoundHalfEven(static_cast<double>(sum) / static_cast<double>(count)));
+}
+
+StoreStockRecord ReadStoreLine(const Inventory& p, int16_t m, int line) {
+  if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
+  return p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}

@@ -1,0 +1,70 @@
+// What the end-of-month procedures read from the data and agree on, without a screen:
+// the item files a walk of the index reads, whether an item is carried, its book total
+// and margin, and a store's name and month as printed.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/record_view.h"
+#include "core/records.h"
+#include "model/inventory.h"
+
+// The stock master, the store file and the category codes of a procedure that walks the
+// index, each read whole in one call when it starts walking. What it writes to the store
+// file goes through storeLines, so that later reads see it.
+struct ItemFiles {
+  explicit ItemFiles(Inventory& p);
+  // Each record is decoded once: a report of fifteen stores asks for it fifteen times.
+  const StockMasterRecord& Master(int16_t m) const;
+  // The StoreStockRecord of store line `line` for master record `m`. Only lines 1 to 15
+  // have records; for another line the item counts as not carried (a blank record,
+  // retail price 0), so nothing is listed, merged or valued for it.
+  StoreStockRecord StoreLine(int16_t m, int line) const;
+  // StoreLine of every index entry 1 to StockIndexCount, at [i] for entry i, read in
+  // one pass before the walk: in category order each record lies far from the last,
+  // and read one at a time between printed lines each would wait on memory.
+  std::vector<StoreStockRecord> StoreLinesInIndexOrder(const Inventory& p, int line) const;
+  // The description of category `code`, or "?????" when no record has it.
+  std::string CategoryName(const std::string& code) const;
+  RecordView masters;
+  RecordView storeLines;
+  std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
+ private:
+  mutable std::vector<std::optional<StockMasterRecord>> decoded_;
+  mutable std::map<std::string, std::string> names_;
+  mutable StockMasterRecord outside_;
+};
+// The StoreStockRecord of store line `line` for master record `m` as the file holds it
+// now, with ItemFiles::StoreLine's rule for a line beyond 15: a blank record.
+StoreStockRecord ReadStoreLine(const Inventory& p, int16_t m, int line);
+
+// The same test as the walks make: the item is carried in the store.
+inline bool Carried(const StoreStockRecord& s) { return s.retailPrice > 0; }
+
+// What the books say is there: beginning + in - out, in full (the sum of three 16-bit
+// figures may not fit 16 bits).
+inline long BookTotal(const StoreStockRecord& s) {
+  return long{s.beginInventory} + long{s.quantityIn} - long{s.quantityOut};
+}
+
+// (retail - cost) / retail * 100, rounded half to even, held wide. A price and cost so
+// absurd that the margin has no 64-bit value still give a number: it is held at
+// +/- 999999999999 (so that a sum over any group still fits), and a margin that is not a number at all (a
+// damaged record) is 0.
+long long ItemMargin(float retailPrice, double costPrice);
+// sum / count rounded half to even; 0 when count is 0.
+long long AverageOf(long long sum, long count);
+
+// The first `width` characters of a record's text field as printed: a never-written
+// field's zero bytes print as spaces (the screen shows them so; the printer must not
+// receive them).
+std::string Shown(std::string_view field, size_t width);
+
+// The store's name as printed (its 25 characters) and its current accounting month (10).
+std::string StoreName(const Inventory& p, int line);
+std::string StoreMonth(const Inventory& p, int line);
+const StoreInfoRecord& StoreInfo(const Inventory& p, int line);

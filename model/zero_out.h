@@ -1,0 +1,53 @@
+// The month-end zero-out of one store, and the backup taken before the first.
+//
+// The zero-out cannot be undone by the user: it clears the month's figures and removes
+// the month's movement history. So, before it changes anything:
+//   1. the data files and every movement invoice file are copied into
+//      backup/<YYYY-MM-DD>-<HHMMSS>/ of the data directory, as the backup command does,
+//      and nothing is zeroed when the copy cannot be made;
+//   2. each store is one transaction: its zeroed store records, its record with the new
+//      month and the removal of its movement invoice file reach the files together or
+//      not at all. The new month is asked while the transaction is still open (the
+//      screens come in their old order), so an interruption anywhere, at the month
+//      question included, leaves the store either wholly zeroed with its new month or
+//      untouched. A store cannot be found half zeroed, and zeroing it again after an
+//      interruption cannot turn its beginning inventories into the cleared counts.
+#pragma once
+
+#include <string>
+
+#include "core/file_copy.h"
+#include "core/platform.h"
+#include "core/records.h"
+#include "core/transaction.h"
+#include "model/inventory.h"
+
+// Starts the record's new month: the count becomes the beginning inventory and the
+// month's figures 0. True when the record is to be written back, which is exactly when
+// the item is carried (retail price above 0); otherwise it is left as it was.
+bool ZeroStoreStock(StoreStockRecord& record);
+
+// Copies the seven data files and every movement invoice file, whatever store it
+// belongs to, into backup/<YYYY-MM-DD>-<HHMMSS>/ of the data directory (the time read
+// from `platform`). The folder, or the reason there is none (then nothing may be zeroed).
+FolderCopy BackUpBeforeZeroOut(Inventory& p, Platform& platform);
+
+// The zero-out of store line `line`, one transaction. Constructing it opens the
+// transaction and zeroes the store's records of every item of the index; Complete gives
+// the store its new month, removes its movement invoice file and commits. Destroyed
+// without Complete (an interruption at the month question), it leaves the store as it
+// was.
+class StoreZeroOut {
+ public:
+  StoreZeroOut(Inventory& p, int line);
+  StoreZeroOut(const StoreZeroOut&) = delete;
+  StoreZeroOut& operator=(const StoreZeroOut&) = delete;
+  // The store's record as written, now also in StoreTable.
+  StoreInfoRecord Complete(const std::string& newMonth);
+
+ private:
+  Inventory& p_;
+  int line_;
+  Transaction transaction_;
+  StoreInfoRecord store_;
+};
