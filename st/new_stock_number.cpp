@@ -1,6 +1,6 @@
 // Main menu F2: a new stock number, checked against the index, then its fields one
 // after another on the stock screen, which only F9 (save) leaves.
-#include "model/stock_index.h"
+#include "model/new_stock_item.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "st/stock_screen.h"
@@ -54,18 +54,16 @@ void ClearNewItem(Program& p) {
 ScreenId NewStockNumber(Program& p) {
   Console& con = p.con;
   p.StockScreenMode = 2;
-  if (NewItemMasterRecord(p) > MaxMasterRecord) return NoRoomForNewItems(p);
+  if (!RoomForNewItem(p)) return NoRoomForNewItems(p);
 
   AskStockNumber(p);
   // Checked as it will be stored: its first 14 characters.
   p.StockKey = TrimRight(FieldText(p.StockKey, 14));
-  // An empty number would be 14 spaces, before every other number; "0" marks deleted
-  // items, so this item's records would be reused by the next new one.
-  if (p.StockKey.empty()) return NumberRefused(p, "No number entered");
-  if (p.StockKey == "0") return NumberRefused(p, "Number 0 marks deleted items");
-  LookUpStockKey(p);
+  NewStockNumberCheck check = CheckNewStockNumber(p, p.StockKey);
+  if (check == NewStockNumberCheck::NotEntered) return NumberRefused(p, "No number entered");
+  if (check == NewStockNumberCheck::MarksDeleted) return NumberRefused(p, "Number 0 marks deleted items");
   ClearNewItem(p);
-  if (!p.StockNotFound) return NumberRefused(p, "Number in use");
+  if (check == NewStockNumberCheck::InUse) return NumberRefused(p, "Number in use");
 
   DrawStockFrame(p);
   ClearCodePanel(con);

@@ -18,4 +18,4 @@ void StoreFigureEditor(Program& p);
 
 // Writes the master record and all fifteen store records, as a new item
 // (StockScreenMode 2) or over the existing one; ChangesPending is 0 afterwards.
-void SaveStockItem(Program& p);
+void SaveStockItemShown(Program& p);

@@ -150,7 +150,7 @@ ScreenId StockScreenKeys(Program& p) {
   con.Color(9, 7);
   // F8 and F10 leave only an existing item; a new one is left by saving it.
   auto leave = [&p](ScreenId next) {
-    if (p.ChangesPending == 1 && ConfirmUnsavedChanges(p)) SaveStockItem(p);
+    if (p.ChangesPending == 1 && ConfirmUnsavedChanges(p)) SaveStockItemShown(p);
     return next;
   };
   auto change = [&p](void (*what)(Program&)) {
@@ -177,7 +177,7 @@ ScreenId StockScreenKeys(Program& p) {
         break;
       case 67:
         if (RefuseWrite(p)) break;
-        SaveStockItem(p);
+        SaveStockItemShown(p);
         if (p.StockScreenMode == 2) return ScreenId::MoreNewStockNumbers;
         break;
       case 68:

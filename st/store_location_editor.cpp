@@ -8,13 +8,12 @@
 #include <array>
 #include <string>
 
+#include "model/store_location.h"
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
 #include "ui/damaged_files.h"
 
 namespace {
-
-constexpr int16_t RoomForLocations = 30;
 
 // The edit screen, one row per key, in the order the screen draws them: the field the key
 // changes (none for F9 and F10), where it shows and is asked, its "X" template and the
@@ -95,6 +94,24 @@ void AskField(Console& con, const EditKey& k, StoreInfoRecord& buffer) {
   if (k.spacesAfter) con.At(k.row, k.column).Spaces(k.spacesAfter).LineEnd();
 }
 
+// F9: saves the record buffer as record `line`, or shows why its abbreviation is
+// refused and writes nothing.
+void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buffer) {
+  Console& con = p.con;
+  const char* refusal = nullptr;
+  switch (SaveStoreLocation(p, line, buffer)) {
+    case StoreLocationSave::Saved: return;
+    case StoreLocationSave::AbbreviationTooShort:
+      refusal = "STORE ABBREVIATION MUST HAVE 2 LETTER ID, <ENTER> TO CONTINUE";
+      break;
+    case StoreLocationSave::AbbreviationCanMakePath:
+      refusal = "STORE ABBREVIATION: NO / \\ : OR CONTROL CODES, <ENTER> TO CONTINUE";
+      break;
+  }
+  con.Cls();
+  con.At(5, 10).PromptInput(refusal);
+}
+
 // The edit loop of line n, until F9 or F10.
 void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
   Console& con = p.con;
@@ -109,7 +126,7 @@ void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
     } else if (key->field) {
       AskField(con, *key, buffer);
     } else {
-      if (key->keyCode == SaveKey) SaveStoreLocation(p, n, buffer);
+      if (key->keyCode == SaveKey) SaveStoreLocationShown(p, n, buffer);
       return;
     }
   }
@@ -119,15 +136,15 @@ void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
 
 void StoreLocationEditor(Program& p) {
   Console& con = p.con;
-  p.StoreCount = p.files.storeInfo.Count();
+  CountStoreLocations(p);
   int16_t n = ChooseLine(p);
   con.Cls();
-  if (n == 0 && p.StoreCount >= RoomForLocations) {
+  if (n == 0 && !RoomForNewStoreLocation(p)) {
     con.At(1, 1).Text("Location File Full;  Program has room for 30 locations ").LineEnd();
     con.Text("Press any Key to Go On");
     con.WaitKey();
   } else if (n != 99 && !RefuseWrite(p)) {
-    if (n == 0) n = ++p.StoreCount;
+    if (n == 0) n = AddStoreLocationLine(p);
     con.At(3, 20)
         .Text("For Line Number ")
         .Number(static_cast<long>(n))
@@ -139,34 +156,4 @@ void StoreLocationEditor(Program& p) {
   // Every way out: after 99 and a full file too, so that StoreTable has exactly the
   // StoreCount entries just counted.
   ReloadStoreTable(p);
-}
-
-bool AbbreviationCanMakePath(std::string_view abbreviation) {
-  for (char c : TrimRightSpacesAndZeros(abbreviation)) {
-    auto b = static_cast<uint8_t>(c);
-    if (b < 32 || b == 127 || c == '/' || c == '\\' || c == ':') return true;
-  }
-  return false;
-}
-
-void SaveStoreLocation(Program& p, int16_t line, const StoreInfoRecord& buffer) {
-  Console& con = p.con;
-  const char* refusal = nullptr;
-  if (TrimRightSpacesAndZeros(buffer.abbreviation).size() < 2) {
-    refusal = "STORE ABBREVIATION MUST HAVE 2 LETTER ID, <ENTER> TO CONTINUE";
-  } else if (AbbreviationCanMakePath(buffer.abbreviation)) {
-    // The abbreviation names the store's movement invoice file: it must stay a name.
-    refusal = "STORE ABBREVIATION: NO / \\ : OR CONTROL CODES, <ENTER> TO CONTINUE";
-  }
-  if (refusal) {
-    con.Cls();
-    con.At(5, 10).PromptInput(refusal);
-    return;
-  }
-  p.files.storeInfo.Write(line, buffer);
-}
-
-void ReloadStoreTable(Program& p) {
-  p.StoreTable.assign(static_cast<size_t>(std::max<int16_t>(p.StoreCount, 0)) + 1, StoreInfoRecord{});
-  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
 }
