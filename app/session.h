@@ -4,9 +4,11 @@
 // sees it.
 #pragma once
 
+#include "st/stock_screen_state.h"
 #include "ui/program.h"
 
 struct Session {
   explicit Session(Program& program) : p(program) {}
   Program& p;
+  StockScreenState stock;
 };

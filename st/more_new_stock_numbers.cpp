@@ -5,7 +5,7 @@
 #include "st/stock_screen.h"
 #include "ui/stock_index_screens.h"
 
-ScreenId MoreNewStockNumbers(Program& p) {
+ScreenId MoreNewStockNumbers(Program& p, StockScreenState& s) {
   Console& con = p.con;
   for (;;) {
     con.Color(15, 1);
@@ -16,7 +16,7 @@ ScreenId MoreNewStockNumbers(Program& p) {
     PrintTexts(con, {{10, 4, "F1"}, {10, 44, "F2"}});
     con.Color(15, 1);
     switch (Console::KeyCode(con.WaitKey())) {
-      case 59: p.NewStockStartScreen = ScreenId::MoreNewStockNumbers; return ScreenId::NewStockNumber;
+      case 59: s.NewStockStartScreen = ScreenId::MoreNewStockNumbers; return ScreenId::NewStockNumber;
       case 60: ResortStockIndexShown(p); return ScreenId::MainMenu;
     }
   }

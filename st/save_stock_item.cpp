@@ -7,19 +7,19 @@
 #include "st/stock_screen.h"
 #include "ui/stock_index_screens.h"
 
-void SaveStockItemShown(Program& p) {
+void SaveStockItemShown(Program& p, StockScreenState& s) {
   Console& con = p.con;
-  p.ChangesPending = 0;
+  s.ChangesPending = false;
   con.Cls();
   con.At(15, 12).Text("SAVING DATA").LineEnd();
   con.Refresh();
 
-  if (p.StockScreenMode == 2) {
+  if (s.StockScreenMode == StockMode::NewItem) {
     // NewStockNumber made sure there is room for it.
-    AddNewStockItem(p, p.CurrentMaster, p.ItemStoreLines);
+    AddNewStockItem(p, p.CurrentMaster, s.ItemStoreLines);
     return;
   }
   if (p.IndexResortPending) ShowResortNotice(con);
   p.IndexPosition =
-      SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, p.CurrentMaster, p.ItemStoreLines);
+      SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, p.CurrentMaster, s.ItemStoreLines);
 }

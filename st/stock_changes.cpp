@@ -14,11 +14,11 @@ std::string AskField(Console& con, int row, int column) {
 
 }  // namespace
 
-void ChangeStockNumber(Program& p) {
+void ChangeStockNumber(Program& p, StockScreenState& s) {
   Console& con = p.con;
   con.At(1, 12).Spaces(15);
   std::string number = UpperCase(AskField(con, 1, 12));
-  bool existing = p.StockScreenMode == 1;
+  bool existing = s.StockScreenMode == StockMode::Inquiry;
   const char* refusal = nullptr;
   switch (CheckStockNumberChange(p, TrimRight(FieldText(number, 14)), existing ? p.IndexPosition : 0)) {
     case StockNumberChange::Allowed: break;
@@ -36,22 +36,25 @@ void ChangeStockNumber(Program& p) {
   if (existing) RenumberIndexEntry(p, p.IndexPosition, p.CurrentMaster.stockNumber);
 }
 
-void ChangeDescription(Program& p) { p.CurrentMaster.description = FieldText(AskField(p.con, 1, 44), 35); }
+void ChangeDescription(Program& p, StockScreenState&) {
+  p.CurrentMaster.description = FieldText(AskField(p.con, 1, 44), 35);
+}
 
-void ChangeCategoryCode(Program& p) {
+void ChangeCategoryCode(Program& p, StockScreenState& s) {
   ShowCategoryPanel(p);
   p.CurrentMaster.categoryCode = FieldText(UpperCase(AskField(p.con, 3, 14)), 4);
-  if (p.StockScreenMode == 1) RecodeIndexEntry(p, p.IndexPosition, p.CurrentMaster.categoryCode);
+  if (s.StockScreenMode == StockMode::Inquiry)
+    RecodeIndexEntry(p, p.IndexPosition, p.CurrentMaster.categoryCode);
   ClearCodePanel(p.con);
 }
 
-void ChangeManufacturerCode(Program& p) {
+void ChangeManufacturerCode(Program& p, StockScreenState&) {
   ShowManufacturerPanel(p);
   p.CurrentMaster.manufacturerCode = FieldText(UpperCase(AskField(p.con, 3, 34)), 4);
   ClearCodePanel(p.con);
 }
 
-void ChangeCostPrice(Program& p) {
+void ChangeCostPrice(Program& p, StockScreenState&) {
   Console& con = p.con;
   con.Locate(3, 55);
   con.PromptInput("", p.CurrentMaster.costPrice);

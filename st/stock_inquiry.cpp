@@ -37,22 +37,21 @@ ScreenId MissingMasterRecord(Program& p) {
 
 }  // namespace
 
-ScreenId StockInquiry(Program& p) {
-  p.StockScreenMode = 1;
-  AskStockNumber(p);
+ScreenId StockInquiry(Program& p, StockScreenState& s) {
+  s.StockScreenMode = StockMode::Inquiry;
+  AskStockNumber(p, s);
   LookUpStockKey(p);
   p.con.Cls();
   if (p.StockNotFound) return StockNumberNotFound(p);
-  p.StockScreenMode = 1;
-  return ShowStockItem(p);
+  return ShowStockItem(p, s);
 }
 
-ScreenId ShowStockItem(Program& p) {
+ScreenId ShowStockItem(Program& p, StockScreenState& s) {
   if (!CurrentMasterOnFile(p)) return MissingMasterRecord(p);
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
-    p.ItemStoreLines[k] =
+    s.ItemStoreLines[k] =
         p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
-  DrawStockScreen(p);
-  return StockScreenKeys(p);
+  DrawStockScreen(p, s);
+  return StockScreenKeys(p, s);
 }

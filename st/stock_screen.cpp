@@ -26,10 +26,10 @@ void PrintTexts(Console& con, std::initializer_list<ScreenText> texts) {
   for (const ScreenText& t : texts) con.At(t.row, t.column).Text(t.text).LineEnd();
 }
 
-void AskStockNumber(Program& p) {
+void AskStockNumber(Program& p, StockScreenState& s) {
   Console& con = p.con;
   con.Cls();
-  p.ItemStoreLines.fill(StoreStockRecord{});
+  s.ItemStoreLines.fill(StoreStockRecord{});
   con.At(5, 30).Text("Enter Stock #").LineEnd();
   con.Locate(7, 35);
   p.StockKey = UpperCase(con.PromptInput(""));
@@ -77,7 +77,7 @@ void DrawStockKeyLabels(Console& con) {
   con.Color(1, 7);
 }
 
-void ShowStockValues(Program& p) {
+void ShowStockValues(Program& p, StockScreenState& s) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
   con.Color(1, 7);
@@ -96,16 +96,16 @@ void ShowStockValues(Program& p) {
   } else {
     con.Using(tmpl::Dollars, m.costPrice).LineEnd();
   }
-  ShowStoreLines(p);
+  ShowStoreLines(p, s);
 }
 
-void ShowStoreLines(Program& p) {
+void ShowStoreLines(Program& p, StockScreenState& state) {
   Console& con = p.con;
   con.Color(15, 14);
   // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
   long sum = 0;
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    StoreStockRecord& s = p.ItemStoreLines[k];
+    StoreStockRecord& s = state.ItemStoreLines[k];
     if (!(s.retailPrice > 0)) continue;
     int row = k + 7;
     con.At(row, 1).Using(tmpl::Dollars, s.retailPrice).LineEnd();
@@ -124,10 +124,10 @@ void ShowStoreLines(Program& p) {
   con.Color(1, 7);
 }
 
-void DrawStockSidePanel(Program& p) {
+void DrawStockSidePanel(Program& p, const StockScreenState& s) {
   Console& con = p.con;
   con.Color(10, 8);
-  if (p.StockScreenMode != 2) {
+  if (s.StockScreenMode != StockMode::NewItem) {
     PrintTexts(con, {{16, 62, "F8 Enter Next"}, {17, 66, "Stock #"}, {22, 62, "F10 MENU"}});
     con.At(23, 62).Text("Changes Not Stored");
   }
@@ -137,26 +137,26 @@ void DrawStockSidePanel(Program& p) {
   con.Color(1, 7);
 }
 
-void DrawStockScreen(Program& p) {
+void DrawStockScreen(Program& p, StockScreenState& s) {
   DrawStockFrame(p);
   DrawStockKeyLabels(p.con);
-  ShowStockValues(p);
-  DrawStockSidePanel(p);
+  ShowStockValues(p, s);
+  DrawStockSidePanel(p, s);
 }
 
-ScreenId StockScreenKeys(Program& p) {
+ScreenId StockScreenKeys(Program& p, StockScreenState& s) {
   Console& con = p.con;
-  p.ChangesPending = 0;
+  s.ChangesPending = false;
   con.Color(9, 7);
   // F8 and F10 leave only an existing item; a new one is left by saving it.
-  auto leave = [&p](ScreenId next) {
-    if (p.ChangesPending == 1 && ConfirmUnsavedChanges(p)) SaveStockItemShown(p);
+  auto leave = [&p, &s](ScreenId next) {
+    if (s.ChangesPending && ConfirmUnsavedChanges(p)) SaveStockItemShown(p, s);
     return next;
   };
-  auto change = [&p](void (*what)(Program&)) {
+  auto change = [&p, &s](void (*what)(Program&, StockScreenState&)) {
     if (RefuseWrite(p)) return;
-    p.ChangesPending = 1;
-    what(p);
+    s.ChangesPending = true;
+    what(p, s);
   };
   for (;;) {
     switch (Console::KeyCode(con.WaitKey())) {
@@ -173,18 +173,18 @@ ScreenId StockScreenKeys(Program& p) {
       case 63: change(ChangeCostPrice); break;
       case 65: change(StoreFigureEditor); break;
       case 66:
-        if (p.StockScreenMode == 1) return leave(ScreenId::StockInquiry);
+        if (s.StockScreenMode == StockMode::Inquiry) return leave(ScreenId::StockInquiry);
         break;
       case 67:
         if (RefuseWrite(p)) break;
-        SaveStockItemShown(p);
-        if (p.StockScreenMode == 2) return ScreenId::MoreNewStockNumbers;
+        SaveStockItemShown(p, s);
+        if (s.StockScreenMode == StockMode::NewItem) return ScreenId::MoreNewStockNumbers;
         break;
       case 68:
-        if (p.StockScreenMode == 1) return leave(ScreenId::MainMenu);
+        if (s.StockScreenMode == StockMode::Inquiry) return leave(ScreenId::MainMenu);
         break;
       default: KeyNotActive(con); break;
     }
-    DrawStockScreen(p);
+    DrawStockScreen(p, s);
   }
 }

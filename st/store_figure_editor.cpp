@@ -72,7 +72,7 @@ void NoStoreLocations(Console& con) {
 }
 
 // Until F9 (true: choose the next line) or F10 (false: leave).
-bool EditLine(Program& p, int line) {
+bool EditLine(Program& p, StockScreenState& s, int line) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
   ClearTopRows(con);
@@ -91,7 +91,7 @@ bool EditLine(Program& p, int line) {
   con.At(24, 37).Text("F10");
   con.Color(15, 1);
 
-  StoreStockRecord& slot = p.ItemStoreLines[line];
+  StoreStockRecord& slot = s.ItemStoreLines[static_cast<size_t>(line)];
   int row = line + 7;
   for (;;) {
     int code = Console::KeyCode(con.WaitKey());
@@ -106,7 +106,7 @@ bool EditLine(Program& p, int line) {
       }
     } else if (code == 67) {
       con.Color(15, 14);
-      ShowStoreLines(p);
+      ShowStoreLines(p, s);
       return true;
     } else if (code == 68) {
       return false;
@@ -124,7 +124,7 @@ bool EditLine(Program& p, int line) {
 
 }  // namespace
 
-void StoreFigureEditor(Program& p) {
+void StoreFigureEditor(Program& p, StockScreenState& s) {
   Console& con = p.con;
   if (std::min<int>(p.StoreCount, ItemStoreLineCount) < 1) return NoStoreLocations(con);
   for (;;) {
@@ -135,6 +135,6 @@ void StoreFigureEditor(Program& p) {
     for (int k = 1; k <= std::min<int>(p.StoreCount, ItemStoreLineCount); ++k)
       con.At(k + 7, 65).UsingString(tmpl::String13, p.StoreTable[k].currentMonth).LineEnd();
     int line = ChooseLine(p);
-    if (line == 0 || !EditLine(p, line)) return;
+    if (line == 0 || !EditLine(p, s, line)) return;
   }
 }
