@@ -5,6 +5,7 @@
 #include "st/stock_changes.h"
 #include "st/stock_screen.h"
 #include "ui/code_panels.h"
+#include "ui/palette.h"
 #include "ui/stock_index_screens.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 ScreenId NumberRefused(Program& p, const StockScreenState& s, const char* reason) {
   Console& con = p.con;
   con.Cls();
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   PrintTexts(con, {{13, 30, reason}, {15, 30, "<ENTER> To Try New Number"}});
   con.At(17, 30);
   std::string answer = con.PromptInput("<M> For MENU");
@@ -26,7 +27,7 @@ ScreenId NumberRefused(Program& p, const StockScreenState& s, const char* reason
 ScreenId NoRoomForNewItems(Program& p, const StockScreenState& s) {
   Console& con = p.con;
   con.Cls();
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   con.At(13, 10)
       .Text("No room for new stock numbers: the stock file holds")
       .Number(long{MaxMasterRecord})
