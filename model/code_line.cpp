@@ -8,7 +8,7 @@ int16_t NewCodeLine(const Inventory& inv, const CodeFile& file) {
 
 CodeLineResult WriteCodeLine(Inventory& inv, const CodeFile& file, int16_t line, const CodeRecord& record) {
   int16_t& count = inv.*file.count;
-  bool adds = count < INT16_MAX && line == count + 1;
+  bool adds = line == count + 1;
   if (!adds && (line < 1 || line > count)) return CodeLineResult::NotInList;
   CodeRecord r{FieldText(record.code, file.codeWidth), FieldText(record.description, CodeDescriptionWidth)};
   if (adds) ++count;
