@@ -7,10 +7,10 @@ ScreenId RunScreen(Session& s, ScreenId id) {
   Program& p = s.p;
   switch (id) {
     case ScreenId::MainMenu: return MainMenu(s);
-    case ScreenId::StockInquiry: return StockInquiry(p);
+    case ScreenId::StockInquiry: return StockInquiry(p, s.stock);
     case ScreenId::StockSearch: return StockSearch(p);
-    case ScreenId::NewStockNumber: return NewStockNumber(p);
-    case ScreenId::MoreNewStockNumbers: return MoreNewStockNumbers(p);
+    case ScreenId::NewStockNumber: return NewStockNumber(p, s.stock);
+    case ScreenId::MoreNewStockNumbers: return MoreNewStockNumbers(p, s.stock);
     case ScreenId::Exit: break;
   }
   return ScreenId::Exit;

@@ -28,7 +28,7 @@ const std::array<MenuKey, 10> MenuKeys = {{
      {},
      [](Session& s) {
        if (RefuseWrite(s.p)) return ScreenId::MainMenu;
-       s.p.NewStockStartScreen = ScreenId::MainMenu;
+       s.stock.NewStockStartScreen = ScreenId::MainMenu;
        return ScreenId::NewStockNumber;
      }},
     {Key::F3,

@@ -6,6 +6,7 @@
 
 #include "eom/eom_state.h"
 #include "movement/movement_form.h"
+#include "st/stock_screen_state.h"
 #include "ui/program.h"
 
 struct Session {
@@ -13,4 +14,5 @@ struct Session {
   Program& p;
   MovementForm movement;
   EomState eom;
+  StockScreenState stock;
 };

@@ -11,10 +11,10 @@
 #include "bench/bench.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/delete_stock_number.h"
+#include "model/save_stock_item.h"
 #include "model/stock_index.h"
 #include "st/screens.h"
-#include "st/stock_changes.h"
-#include "st/stock_screen.h"
 #include "ui/stock_index_screens.h"
 
 namespace {
@@ -165,33 +165,40 @@ void SearchLimit(benchmark::State& state) {
 
 // ---- the item on the stock screen
 
-// Shows item at `position` as the inquiry does: its master record and fifteen lines.
-void ShowItem(Program& p, int position) {
+// The item on the stock screen: its master record and fifteen lines as the inquiry reads
+// them.
+struct ShownItem {
+  StockMasterRecord master;
+  ItemStoreRecords lines{};
+};
+
+// Looks up the item at `position` as the inquiry does, and reads it.
+ShownItem ShowItem(Program& p, int position) {
   p.StockKey = KeyAt(p, position);
   LookUpStockKey(p);
-  p.StockScreenMode = 1;
-  p.IndexResortPending = 0;
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
+  p.IndexResortPending = false;
+  ShownItem item;
+  item.master = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
-    p.ItemStoreLines[k] =
-        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+    item.lines[k] = p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+  return item;
 }
 
 void Save(benchmark::State& state) {
   Program& p = Largest().p;
-  ShowItem(p, 1200);
-  for (auto _ : state) SaveStockItem(p);
+  ShownItem item = ShowItem(p, 1200);
+  for (auto _ : state) SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, item.master, item.lines);
 }
 
 // The master record and the fifteen store lines, one write each, the commit's syncs.
 void SaveLimit(benchmark::State& state) {
   Program& p = Largest().p;
   BenchData& d = Largest();
-  ShowItem(p, 1200);
+  ShownItem item = ShowItem(p, 1200);
   uint8_t master[StockMasterRecord::Length], lines[ItemStoreLineCount * StoreStockRecord::Length];
-  p.CurrentMaster.encode(master);
+  item.master.encode(master);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
-    p.ItemStoreLines[k].encode(lines + (k - 1) * StoreStockRecord::Length);
+    item.lines[k].encode(lines + (k - 1) * StoreStockRecord::Length);
   off_t m = p.CurrentMasterRecord - 1;
   RawFile masters(d.Scratch("ST-2.DT1"), O_RDWR | O_CREAT),
       stores(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
@@ -208,11 +215,11 @@ constexpr int DeletedPosition = 1500;
 
 void Delete(benchmark::State& state) {
   Program& p = Largest().p;
-  ShowItem(p, DeletedPosition);
+  ShownItem item = ShowItem(p, DeletedPosition);
   int16_t m = p.CurrentMasterRecord;
   StockIndexEntry entry = p.StockIndex[DeletedPosition];
-  StockMasterRecord master = p.CurrentMaster;
-  auto carried = p.ItemStoreLines, uncarried = carried;
+  StockMasterRecord master = item.master;
+  auto carried = item.lines, uncarried = carried;
   for (auto& s : uncarried) s.retailPrice = 0;
   auto put = [&](const decltype(carried)& lines) {
     Transaction setup(p.journal, "bench setup");
@@ -222,15 +229,11 @@ void Delete(benchmark::State& state) {
     WriteIndexEntry(p, DeletedPosition);
     setup.Commit();
   };
-  std::string key = TrimRight(entry.stockNumber);
   for (auto _ : state) {
     state.PauseTiming();
     put(uncarried);
-    Largest().h.quiet.keys.clear();
-    for (char c : key) Largest().h.quiet.keys.push_back(std::string(1, c));
-    Largest().h.quiet.keys.push_back("\r");
     state.ResumeTiming();
-    DeleteStockNumber(p);
+    DeleteStockItem(p, {DeletedPosition, m});
   }
   put(carried);
   IndexReplaced(p);

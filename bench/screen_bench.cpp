@@ -47,15 +47,15 @@ void Key(benchmark::State& state) {
   LoadTables(p);
   p.StockKey = KeyAt(p, 900);
   LookUpStockKey(p);
-  p.StockScreenMode = 1;
+  StockScreenState stock;
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
-    p.ItemStoreLines[k] =
+    stock.ItemStoreLines[k] =
         p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
-  DrawStockScreen(p);
+  DrawStockScreen(p, stock);
   p.con.Refresh();
   for (auto _ : state) {
-    DrawStockScreen(p);
+    DrawStockScreen(p, stock);
     p.con.Refresh();
   }
   CloseDataFiles(p);

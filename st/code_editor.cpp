@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "model/code_line.h"
 #include "ui/damaged_files.h"
 
 namespace {
-
-constexpr size_t DescriptionWidth = 25;
 
 // Where the editor's refusal of a line number shows: under its two lines of guidance
 // and its question, clear of the list (which ends before column 45).
@@ -28,8 +27,8 @@ void ManufacturerCodeEditor(Program& p) { CodeEditor(p, ManufacturerCodes); }
 
 void CodeEditor(Program& p, const CodeTable& t) {
   Console& con = p.con;
-  DataFile& file = p.files.*t.data.file;
-  int16_t& count = p.*t.data.count;
+  const DataFile& file = p.files.*t.data.file;
+  const int16_t& count = p.*t.data.count;
   for (;;) {
     // The list, and the question of the line number until a listed one is answered.
     int16_t n = 0;
@@ -49,14 +48,15 @@ void CodeEditor(Program& p, const CodeTable& t) {
     }
     con.Cls();
     if (n == 99 || RefuseWrite(p)) return;
-    if (n == 0) n = ++count;
+    if (n == 0) n = NewCodeLine(p, t.data);
 
     CodeRecord r;
     con.At(6, 10).Text("For Line Number ").Number(static_cast<long>(n)).LineEnd();
-    r.code = FieldText(con.At(8, 10).PromptInput(t.codePrompt), t.data.codeWidth);
-    con.At(10, 29).Text(std::string(DescriptionWidth, 'X')).LineEnd();
-    r.description = FieldText(con.At(10, 10).PromptInput("Enter Description"), DescriptionWidth);
-    t.data.write(file, n, r);
+    r.code = con.At(8, 10).PromptInput(t.codePrompt);
+    con.At(10, 29).Text(std::string(CodeDescriptionWidth, 'X')).LineEnd();
+    r.description = con.At(10, 10).PromptInput("Enter Description");
+    // The line is a listed one or the new one: it is always written.
+    WriteCodeLine(p, t.data, n, r);
 
     con.Cls();
     con.At(5, 5).Text("Changes Complete").LineEnd();

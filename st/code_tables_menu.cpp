@@ -8,51 +8,41 @@
 #include "st/screens.h"
 #include "st/store_location_editor.h"
 #include "ui/function_keys.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
-// One row per key: its label, its caption and what it does. Drawing and dispatch both
+// One row per key: its caption, its label and what it does. Drawing and dispatch both
 // read this table, so they cannot drift apart. A null action is F10, back to the menu.
-struct MenuKey {
-  int keyCode;
-  int row;
-  int labelColumn;
-  const char* label;
-  int captionColumn;
-  const char* caption;
-  void (*action)(Program&);
-};
+using MenuKey = KeyRow<void (*)(Program&)>;
 
 const std::array<MenuKey, 4> MenuKeys = {{
-    {59, 3, 1, "F1- ", 5, "Store Codes", StoreLocationEditor},
-    {60, 3, 40, "F2- ", 45, "Group/Catagory Codes", CategoryCodeEditor},
-    {61, 5, 1, "F3- ", 5, "Manufacturer Codes", ManufacturerCodeEditor},
-    {68, 11, 40, "F10- ", 45, "MENU", nullptr},
+    {Key::F1, {3, 5, "Store Codes"}, {3, 1, "F1- "}, StoreLocationEditor},
+    {Key::F2, {3, 45, "Group/Catagory Codes"}, {3, 40, "F2- "}, CategoryCodeEditor},
+    {Key::F3, {5, 5, "Manufacturer Codes"}, {5, 1, "F3- "}, ManufacturerCodeEditor},
+    {Key::F10, {11, 45, "MENU"}, {11, 40, "F10- "}, nullptr},
 }};
 
 }  // namespace
 
 void DrawCodeTablesMenu(Console& con) {
-  con.Color(15, 9);
+  con.Color(Colour::White, Colour::LightBlue);
   con.Cls();
-  for (const MenuKey& k : MenuKeys) con.At(k.row, k.captionColumn).Text(k.caption).LineEnd();
-  con.Color(10, 8);
-  for (const MenuKey& k : MenuKeys) con.At(k.row, k.labelColumn).Text(k.label).LineEnd();
-  con.Color(15, 9);
+  for (const MenuKey& k : MenuKeys) ShowCaption(con, k.caption);
+  Paint(con, Palette::KeyLabel);
+  for (const MenuKey& k : MenuKeys) ShowCaption(con, k.label);
+  con.Color(Colour::White, Colour::LightBlue);
 }
 
 void CodeTablesMenu(Program& p) {
   Console& con = p.con;
-  for (;;) {
-    DrawCodeTablesMenu(con);
-    int code = Console::KeyCode(con.WaitKey());
-    const MenuKey* key = FindMenuKey(MenuKeys, code);
-    if (!key) {
-      KeyNotActive(con);
-    } else if (!key->action) {
-      return;
-    } else {
-      key->action(p);
-    }
-  }
+  RunKeys(
+      con, MenuKeys, [&con] { DrawCodeTablesMenu(con); }, [&con] { KeyNotActive(con); },
+      [&p](const MenuKey& k) {
+        if (!k.action) return true;
+        k.action(p);
+        return false;
+      });
 }

@@ -1,8 +1,7 @@
 // Main menu F7: deletes an item that no store carries. Its records stay where they are,
 // marked, so that the next new item can take them over once the index is re-sorted.
-#include <array>
+#include "model/delete_stock_number.h"
 
-#include "model/stock_index.h"
 #include "st/screens.h"
 #include "ui/damaged_files.h"
 #include "ui/stock_index_screens.h"
@@ -17,6 +16,12 @@ void RefuseDeletion(Console& con) {
   con.PromptInput("<ENTER> To Continue");
 }
 
+void StockNumberNotFound(Console& con) {
+  con.Cls();
+  con.Locate(15, 15);
+  con.PromptInput("STOCK NUMBER NOT FOUND,  <ENTER> TO CONTINUE");
+}
+
 }  // namespace
 
 void DeleteStockNumber(Program& p) {
@@ -28,41 +33,12 @@ void DeleteStockNumber(Program& p) {
   p.StockKey = UpperCase(con.PromptInput("   <ENTER>  TO GO BACK TO MENU"));
   if (p.StockKey.empty()) return;
 
-  LookUpStockKey(p);
-  // An entry whose master record is not on file has no records to mark.
-  if (p.StockNotFound || !CurrentMasterOnFile(p)) {
-    con.Cls();
-    con.Locate(15, 15);
-    con.PromptInput("STOCK NUMBER NOT FOUND,  <ENTER> TO CONTINUE");
-    return;
+  if (!LookUpStockKey(p)) return StockNumberNotFound(con);
+  Deletion d = DeleteStockItem(p, {p.IndexPosition, p.CurrentMasterRecord});
+  switch (d.result) {
+    case DeletionResult::Deleted: p.CurrentMaster = d.marked; break;
+    // An entry whose master record is not on file has no records to mark.
+    case DeletionResult::NoStockRecord: return StockNumberNotFound(con);
+    case DeletionResult::StillCarried: return RefuseDeletion(con);
   }
-
-  // An item any store still prices is still carried there.
-  DataFile& storeStock = p.files.storeStock;
-  std::array<StoreStockRecord, ItemStoreLineCount + 1> lines;
-  for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    lines[k] = storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
-    if (lines[k].retailPrice > 0) return RefuseDeletion(con);
-  }
-
-  // The index entry, the master record and the fifteen store records are marked together.
-  Transaction deletion(p.journal, "deletion of a stock item");
-  StockIndexEntry& entry = p.StockIndex[p.IndexPosition];
-  entry.stockNumber = FieldText("0", 14);
-  entry.categoryCode = FieldText("", 2);
-  // The item's own record, not whatever item was last on screen: only the number and the
-  // description mark it deleted, and the rest is left as the item had it.
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
-  p.CurrentMaster.stockNumber = FieldText("0", 14);
-  p.CurrentMaster.description = FieldText("DELETED", 35);
-  p.files.stockMaster.Write(p.CurrentMasterRecord, p.CurrentMaster);
-  WriteIndexEntry(p, p.IndexPosition);
-  for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    StoreStockRecord& s = lines[k];
-    s.retailPrice = 0;
-    s.beginInventory = s.quantityIn = s.quantityOut = s.totalInventory = 0;
-    s.countedQuantity = s.soldThisMonth = s.soldYearToDate = 0;
-    storeStock.Write(StoreRecordNumber(p.CurrentMasterRecord, k), s);
-  }
-  deletion.Commit();
 }

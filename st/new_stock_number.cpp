@@ -1,32 +1,33 @@
 // Main menu F2: a new stock number, checked against the index, then its fields one
 // after another on the stock screen, which only F9 (save) leaves.
-#include "model/stock_index.h"
+#include "model/new_stock_item.h"
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "st/stock_screen.h"
 #include "ui/code_panels.h"
+#include "ui/palette.h"
 #include "ui/stock_index_screens.h"
 
 namespace {
 
 // "Number in use" and the refusals share one screen: M goes back to where the function
 // was started from, anything else asks for another number.
-ScreenId NumberRefused(Program& p, const char* reason) {
+ScreenId NumberRefused(Program& p, const StockScreenState& s, const char* reason) {
   Console& con = p.con;
   con.Cls();
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   PrintTexts(con, {{13, 30, reason}, {15, 30, "<ENTER> To Try New Number"}});
   con.At(17, 30);
   std::string answer = con.PromptInput("<M> For MENU");
-  return answer == "M" || answer == "m" ? p.NewStockStartScreen : ScreenId::NewStockNumber;
+  return answer == "M" || answer == "m" ? s.NewStockStartScreen : ScreenId::NewStockNumber;
 }
 
 // The store records of a new item must have 16-bit record numbers. Told before any
 // typing, since a new item cannot leave its screen without being saved.
-ScreenId NoRoomForNewItems(Program& p) {
+ScreenId NoRoomForNewItems(Program& p, const StockScreenState& s) {
   Console& con = p.con;
   con.Cls();
-  con.Color(4, 7);
+  Paint(con, Palette::FormValue);
   con.At(13, 10)
       .Text("No room for new stock numbers: the stock file holds")
       .Number(long{MaxMasterRecord})
@@ -34,7 +35,7 @@ ScreenId NoRoomForNewItems(Program& p) {
   PrintTexts(con, {{15, 10, "Delete stock numbers and sort them to make room"}});
   con.At(17, 10);
   con.PromptInput("<ENTER> To Continue");
-  return p.NewStockStartScreen;
+  return s.NewStockStartScreen;
 }
 
 }  // namespace
@@ -51,32 +52,30 @@ void ClearNewItem(Program& p) {
   m.stockNumber = FieldText(p.StockKey, 14);
 }
 
-ScreenId NewStockNumber(Program& p) {
+ScreenId NewStockNumber(Program& p, StockScreenState& s) {
   Console& con = p.con;
-  p.StockScreenMode = 2;
-  if (NewItemMasterRecord(p) > MaxMasterRecord) return NoRoomForNewItems(p);
+  s.StockScreenMode = StockMode::NewItem;
+  if (!RoomForNewItem(p)) return NoRoomForNewItems(p, s);
 
-  AskStockNumber(p);
+  AskStockNumber(p, s);
   // Checked as it will be stored: its first 14 characters.
   p.StockKey = TrimRight(FieldText(p.StockKey, 14));
-  // An empty number would be 14 spaces, before every other number; "0" marks deleted
-  // items, so this item's records would be reused by the next new one.
-  if (p.StockKey.empty()) return NumberRefused(p, "No number entered");
-  if (p.StockKey == "0") return NumberRefused(p, "Number 0 marks deleted items");
-  LookUpStockKey(p);
+  NewStockNumberCheck check = CheckNewStockNumber(p, p.StockKey);
+  if (check == NewStockNumberCheck::NotEntered) return NumberRefused(p, s, "No number entered");
+  if (check == NewStockNumberCheck::MarksDeleted) return NumberRefused(p, s, "Number 0 marks deleted items");
   ClearNewItem(p);
-  if (!p.StockNotFound) return NumberRefused(p, "Number in use");
+  if (check == NewStockNumberCheck::InUse) return NumberRefused(p, s, "Number in use");
 
   DrawStockFrame(p);
   ClearCodePanel(con);
-  ShowStockValues(p);
-  for (void (*change)(Program&) :
+  ShowStockValues(p, s);
+  for (void (*change)(Program&, StockScreenState&) :
        {ChangeDescription, ChangeCategoryCode, ChangeManufacturerCode, ChangeCostPrice}) {
-    change(p);
-    ShowStockValues(p);
+    change(p, s);
+    ShowStockValues(p, s);
   }
-  StoreFigureEditor(p);
+  StoreFigureEditor(p, s);
   con.Cls();
-  DrawStockScreen(p);
-  return StockScreenKeys(p);
+  DrawStockScreen(p, s);
+  return StockScreenKeys(p, s);
 }

@@ -1,11 +1,22 @@
 // Main menu F1: a stock number is asked and looked up; the item is shown on the stock
 // screen, or the not-found screen offers another try, the search or the menu.
+#include <array>
+
 #include "model/stock_index.h"
 #include "st/screens.h"
 #include "st/stock_screen.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
 #include "ui/stock_index_screens.h"
 
 namespace {
+
+// Where each key of the not-found screen goes.
+const std::array<KeyRow<ScreenId>, 3> NotFoundKeys = {{
+    {.key = Key::F1, .action = ScreenId::StockInquiry},
+    {.key = Key::F2, .action = ScreenId::StockSearch},
+    {.key = Key::F10, .action = ScreenId::MainMenu},
+}};
 
 ScreenId StockNumberNotFound(Program& p) {
   Console& con = p.con;
@@ -13,16 +24,15 @@ ScreenId StockNumberNotFound(Program& p) {
   con.At(21, 5).Text("F2-  SEARCH FOR SIMILAR STOCK NUMBER MATCHES BY SEGMENT EXAMPLE ");
   con.At(22, 5).Text("     OR SEARCH BY CATCD").LineEnd();
   con.At(24, 5).Text("F10- MENU");
-  for (;;) {
-    switch (Console::KeyCode(con.WaitKey())) {
-      case 59: return ScreenId::StockInquiry;
-      case 60: return ScreenId::StockSearch;
-      case 68: return ScreenId::MainMenu;
-      default:
-        // The texts are not shown again: the keys keep their meaning on a blank screen.
-        KeyNotActive(con);
-    }
-  }
+  ScreenId next = ScreenId::MainMenu;
+  // The texts are not shown again: the keys keep their meaning on a blank screen.
+  RunKeys(
+      con, NotFoundKeys, [] {}, [&con] { KeyNotActive(con); },
+      [&next](const KeyRow<ScreenId>& k) {
+        next = k.action;
+        return true;
+      });
+  return next;
 }
 
 ScreenId MissingMasterRecord(Program& p) {
@@ -37,22 +47,21 @@ ScreenId MissingMasterRecord(Program& p) {
 
 }  // namespace
 
-ScreenId StockInquiry(Program& p) {
-  p.StockScreenMode = 1;
-  AskStockNumber(p);
+ScreenId StockInquiry(Program& p, StockScreenState& s) {
+  s.StockScreenMode = StockMode::Inquiry;
+  AskStockNumber(p, s);
   LookUpStockKey(p);
   p.con.Cls();
   if (p.StockNotFound) return StockNumberNotFound(p);
-  p.StockScreenMode = 1;
-  return ShowStockItem(p);
+  return ShowStockItem(p, s);
 }
 
-ScreenId ShowStockItem(Program& p) {
+ScreenId ShowStockItem(Program& p, StockScreenState& s) {
   if (!CurrentMasterOnFile(p)) return MissingMasterRecord(p);
   p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
-    p.ItemStoreLines[k] =
+    s.ItemStoreLines[k] =
         p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
-  DrawStockScreen(p);
-  return StockScreenKeys(p);
+  DrawStockScreen(p, s);
+  return StockScreenKeys(p, s);
 }

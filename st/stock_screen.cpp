@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "core/numfmt.h"
 #include "st/stock_changes.h"
 #include "ui/damaged_files.h"
 #include "ui/function_keys.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -20,16 +24,67 @@ int16_t Saturated(long value) {
       std::clamp<long>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
+// F8 and F10 leave only an existing item; a new one is left by saving it.
+std::optional<ScreenId> Leave(Program& p, StockScreenState& s, ScreenId next) {
+  if (s.StockScreenMode != StockMode::Inquiry) return std::nullopt;
+  if (s.ChangesPending && ConfirmUnsavedChanges(p)) SaveStockItemShown(p, s);
+  return next;
+}
+
+// A key that changes the item: refused in a read-only run, and counted as a change
+// even when the answer leaves the field as it was.
+template <void (*What)(Program&, StockScreenState&)>
+std::optional<ScreenId> Change(Program& p, StockScreenState& s) {
+  if (RefuseWrite(p)) return std::nullopt;
+  s.ChangesPending = true;
+  What(p, s);
+  return std::nullopt;
+}
+
+std::optional<ScreenId> SecondPage(Program& p, StockScreenState&) {
+  Console& con = p.con;
+  Paint(con, Palette::Screen);
+  con.Cls();
+  con.At(10, 5);
+  con.PromptInput("SECOND PAGE NOT AVAILABLE,   <ENTER> TO CONTINUE");
+  return std::nullopt;
+}
+
+std::optional<ScreenId> Save(Program& p, StockScreenState& s) {
+  if (RefuseWrite(p)) return std::nullopt;
+  SaveStockItemShown(p, s);
+  if (s.StockScreenMode == StockMode::NewItem) return ScreenId::MoreNewStockNumbers;
+  return std::nullopt;
+}
+
+// The keys of the stock screen: the labels beside the fields it changes, and what each
+// does; nothing is the screen staying, redrawn.
+using StockScreenKey = KeyRow<std::optional<ScreenId> (*)(Program&, StockScreenState&)>;
+const std::array<StockScreenKey, 10> ScreenKeys = {{
+    {.key = Key::Space, .action = SecondPage},
+    {.key = Key::F1, .label = {1, 1, "F1 "}, .action = Change<ChangeStockNumber>},
+    {.key = Key::F2, .label = {1, 28, "F2 "}, .action = Change<ChangeDescription>},
+    {.key = Key::F3, .label = {3, 1, "F3 "}, .action = Change<ChangeCategoryCode>},
+    {.key = Key::F4, .label = {3, 20, "F4 "}, .action = Change<ChangeManufacturerCode>},
+    {.key = Key::F5, .label = {3, 42, "F5 "}, .action = Change<ChangeCostPrice>},
+    {.key = Key::F7, .label = {5, 18, " F7 "}, .action = Change<StoreFigureEditor>},
+    {.key = Key::F8,
+     .action = [](Program& p, StockScreenState& s) { return Leave(p, s, ScreenId::StockInquiry); }},
+    {.key = Key::F9, .action = Save},
+    {.key = Key::F10,
+     .action = [](Program& p, StockScreenState& s) { return Leave(p, s, ScreenId::MainMenu); }},
+}};
+
 }  // namespace
 
 void PrintTexts(Console& con, std::initializer_list<ScreenText> texts) {
   for (const ScreenText& t : texts) con.At(t.row, t.column).Text(t.text).LineEnd();
 }
 
-void AskStockNumber(Program& p) {
+void AskStockNumber(Program& p, StockScreenState& s) {
   Console& con = p.con;
   con.Cls();
-  p.ItemStoreLines.fill(StoreStockRecord{});
+  s.ItemStoreLines.fill(StoreStockRecord{});
   con.At(5, 30).Text("Enter Stock #").LineEnd();
   con.Locate(7, 35);
   p.StockKey = UpperCase(con.PromptInput(""));
@@ -37,21 +92,21 @@ void AskStockNumber(Program& p) {
 
 void DrawStockFrame(Program& p) {
   Console& con = p.con;
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   con.Cls();
-  con.Color(15, 9);
+  con.Color(Colour::White, Colour::LightBlue);
   for (int row = 1; row <= 3; ++row) con.At(row, 1).Spaces(80).LineEnd();
-  con.Color(8, 14);
+  con.Color(Colour::DarkGrey, Colour::Yellow);
   for (int row = FirstLineRow; row < FirstLineRow + ItemStoreLineCount; ++row) con.At(row, 1).Spaces(60);
 
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   PrintTexts(con, {{1, 4, "Stock #"}, {1, 32, "Description"}});
-  con.Color(11, 1);
+  Paint(con, Palette::Figure);
   PrintTexts(con, {{3, 4, "Cat. Code"}, {3, 23, "Manuf. Code"}, {3, 45, "Cost Price"}});
-  con.Color(4, 8);
+  con.Color(Colour::Red, Colour::DarkGrey);
   con.At(4, 1).Text(std::string(80, '\xCD')).LineEnd();
 
-  con.Color(11, 1);
+  Paint(con, Palette::Figure);
   PrintTexts(con, {
                       {5, 10, "Sold             "},
                       {5, 27, "     BEG   IN   OUT TOT. STR.     "},
@@ -65,22 +120,21 @@ void DrawStockFrame(Program& p) {
     con.At(k + 7, 28).Number(static_cast<long>(k)).LineEnd();
   }
 
-  con.Color(3, 6);
+  con.Color(Colour::Cyan, Colour::Brown);
   for (int d = 1; d <= ItemStoreLineCount; ++d)
     for (int column : {15, 27, 9}) con.At(d + 7, column).Text("|").LineEnd();
 }
 
 void DrawStockKeyLabels(Console& con) {
-  con.Color(10, 8);
-  PrintTexts(con,
-             {{1, 1, "F1 "}, {1, 28, "F2 "}, {3, 1, "F3 "}, {3, 20, "F4 "}, {3, 42, "F5 "}, {5, 18, " F7 "}});
-  con.Color(1, 7);
+  Paint(con, Palette::KeyLabel);
+  for (const StockScreenKey& k : ScreenKeys) ShowCaption(con, k.label);
+  Paint(con, Palette::FormText);
 }
 
-void ShowStockValues(Program& p) {
+void ShowStockValues(Program& p, StockScreenState& s) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
-  con.Color(1, 7);
+  Paint(con, Palette::FormText);
   con.At(1, 12).Spaces(15);
   con.At(1, 12).Text(" ").Text(m.stockNumber).LineEnd();
   con.At(1, 44).Spaces(32);
@@ -96,16 +150,16 @@ void ShowStockValues(Program& p) {
   } else {
     con.Using(tmpl::Dollars, m.costPrice).LineEnd();
   }
-  ShowStoreLines(p);
+  ShowStoreLines(p, s);
 }
 
-void ShowStoreLines(Program& p) {
+void ShowStoreLines(Program& p, StockScreenState& state) {
   Console& con = p.con;
-  con.Color(15, 14);
+  con.Color(Colour::White, Colour::Yellow);
   // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
   long sum = 0;
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    StoreStockRecord& s = p.ItemStoreLines[k];
+    StoreStockRecord& s = state.ItemStoreLines[k];
     if (!(s.retailPrice > 0)) continue;
     int row = k + 7;
     con.At(row, 1).Using(tmpl::Dollars, s.retailPrice).LineEnd();
@@ -121,70 +175,40 @@ void ShowStoreLines(Program& p) {
     con.Tab(57).Number(long{s.soldThisMonth}).LineEnd();
   }
   con.At(23, 2).Text("SOLD YTD ").Number(sum).LineEnd();
-  con.Color(1, 7);
+  Paint(con, Palette::FormText);
 }
 
-void DrawStockSidePanel(Program& p) {
+void DrawStockSidePanel(Program& p, const StockScreenState& s) {
   Console& con = p.con;
-  con.Color(10, 8);
-  if (p.StockScreenMode != 2) {
+  Paint(con, Palette::KeyLabel);
+  if (s.StockScreenMode != StockMode::NewItem) {
     PrintTexts(con, {{16, 62, "F8 Enter Next"}, {17, 66, "Stock #"}, {22, 62, "F10 MENU"}});
     con.At(23, 62).Text("Changes Not Stored");
   }
   PrintTexts(con, {{19, 62, "F9 Make Changes"}, {20, 62, "Permanent "}});
-  con.Color(14, 1);
+  Paint(con, Palette::Heading);
   con.At(24, 20).Text("<Space Bar> For Next Page");
-  con.Color(1, 7);
+  Paint(con, Palette::FormText);
 }
 
-void DrawStockScreen(Program& p) {
+void DrawStockScreen(Program& p, StockScreenState& s) {
   DrawStockFrame(p);
   DrawStockKeyLabels(p.con);
-  ShowStockValues(p);
-  DrawStockSidePanel(p);
+  ShowStockValues(p, s);
+  DrawStockSidePanel(p, s);
 }
 
-ScreenId StockScreenKeys(Program& p) {
+ScreenId StockScreenKeys(Program& p, StockScreenState& s) {
   Console& con = p.con;
-  p.ChangesPending = 0;
-  con.Color(9, 7);
-  // F8 and F10 leave only an existing item; a new one is left by saving it.
-  auto leave = [&p](ScreenId next) {
-    if (p.ChangesPending == 1 && ConfirmUnsavedChanges(p)) SaveStockItem(p);
-    return next;
-  };
-  auto change = [&p](void (*what)(Program&)) {
-    if (RefuseWrite(p)) return;
-    p.ChangesPending = 1;
-    what(p);
-  };
+  s.ChangesPending = false;
+  con.Color(Colour::LightBlue, Colour::LightGrey);
   for (;;) {
-    switch (Console::KeyCode(con.WaitKey())) {
-      case 32:
-        con.Color(15, 1);
-        con.Cls();
-        con.At(10, 5);
-        con.PromptInput("SECOND PAGE NOT AVAILABLE,   <ENTER> TO CONTINUE");
-        break;
-      case 59: change(ChangeStockNumber); break;
-      case 60: change(ChangeDescription); break;
-      case 61: change(ChangeCategoryCode); break;
-      case 62: change(ChangeManufacturerCode); break;
-      case 63: change(ChangeCostPrice); break;
-      case 65: change(StoreFigureEditor); break;
-      case 66:
-        if (p.StockScreenMode == 1) return leave(ScreenId::StockInquiry);
-        break;
-      case 67:
-        if (RefuseWrite(p)) break;
-        SaveStockItem(p);
-        if (p.StockScreenMode == 2) return ScreenId::MoreNewStockNumbers;
-        break;
-      case 68:
-        if (p.StockScreenMode == 1) return leave(ScreenId::MainMenu);
-        break;
-      default: KeyNotActive(con); break;
+    const StockScreenKey* k = FindKey(ScreenKeys, Console::KeyCode(con.WaitKey()));
+    if (!k) {
+      KeyNotActive(con);
+    } else if (std::optional<ScreenId> next = k->action(p, s)) {
+      return *next;
     }
-    DrawStockScreen(p);
+    DrawStockScreen(p, s);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "st/screens.h"
 #include "ui/code_panels.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void ListSegment(Program& p, const std::string& segment) {
 ScreenId StockSearch(Program& p) {
   Console& con = p.con;
   con.Cls();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(3, 3).Text("Enter most significant 2-5 didgits of stock #").LineEnd();
   con.At(7, 15).Text("Or").LineEnd();
   con.At(13, 3).Text("For List of Stock Numbers by Catagory Code Enter <CC>").LineEnd();

@@ -7,30 +7,48 @@
 #include "core/numfmt.h"
 #include "st/stock_changes.h"
 #include "st/stock_screen.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
-// What F1 to F7 ask: where on the line, how much is blanked first, which figure; and
-// where the key's label stands on row 4.
-struct FigureKey {
-  int labelColumn;
-  int column;
-  int spaces;
-  float StoreStockRecord::*price;
-  int16_t StoreStockRecord::*figure;
+// What F1 to F7 edit: where on the line it is asked, how much is blanked first, which
+// figure.
+struct Figure {
+  int column = 0;
+  int spaces = 0;
+  float StoreStockRecord::*price = nullptr;
+  int16_t StoreStockRecord::*figure = nullptr;
 };
+// The keys' labels stand on row 4.
+using FigureKey = KeyRow<Figure>;
 const std::array<FigureKey, 7> FigureKeys = {{
-    {3, 1, 6, &StoreStockRecord::retailPrice, nullptr},
-    {11, 10, 4, nullptr, &StoreStockRecord::soldYearToDate},
-    {32, 32, 5, nullptr, &StoreStockRecord::beginInventory},
-    {37, 38, 5, nullptr, &StoreStockRecord::quantityIn},
-    {42, 43, 5, nullptr, &StoreStockRecord::quantityOut},
-    {52, 52, 5, nullptr, &StoreStockRecord::countedQuantity},
-    {57, 57, 5, nullptr, &StoreStockRecord::soldThisMonth},
+    {.key = Key::F1,
+     .label = {4, 3, "F1"},
+     .action = {.column = 1, .spaces = 6, .price = &StoreStockRecord::retailPrice}},
+    {.key = Key::F2,
+     .label = {4, 11, "F2"},
+     .action = {.column = 10, .spaces = 4, .figure = &StoreStockRecord::soldYearToDate}},
+    {.key = Key::F3,
+     .label = {4, 32, "F3"},
+     .action = {.column = 32, .spaces = 5, .figure = &StoreStockRecord::beginInventory}},
+    {.key = Key::F4,
+     .label = {4, 37, "F4"},
+     .action = {.column = 38, .spaces = 5, .figure = &StoreStockRecord::quantityIn}},
+    {.key = Key::F5,
+     .label = {4, 42, "F5"},
+     .action = {.column = 43, .spaces = 5, .figure = &StoreStockRecord::quantityOut}},
+    {.key = Key::F6,
+     .label = {4, 52, "F6"},
+     .action = {.column = 52, .spaces = 5, .figure = &StoreStockRecord::countedQuantity}},
+    {.key = Key::F7,
+     .label = {4, 57, "F7"},
+     .action = {.column = 57, .spaces = 5, .figure = &StoreStockRecord::soldThisMonth}},
 }};
 
 void ClearTopRows(Console& con) {
-  con.Background(8);
+  con.Background(Colour::DarkGrey);
   for (int row = 1; row <= 4; ++row) con.At(row, 1).Spaces(80).LineEnd();
 }
 
@@ -40,7 +58,7 @@ int ChooseLine(Program& p) {
   Console& con = p.con;
   int lastLine = std::min<int>(p.StoreCount, ItemStoreLineCount);
   for (;;) {
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     con.At(3, 5).Text("Enter <0> to Return To MENU").LineEnd();
     int16_t line = 0;
     con.Locate(1, 5);
@@ -55,7 +73,7 @@ int ChooseLine(Program& p) {
     if (line >= 1 && line <= lastLine) return line;
     // Any other answer, 0 and negative ones included, is asked again from a clean top.
     ClearTopRows(con);
-    con.Color(15, 1);
+    Paint(con, Palette::Screen);
     con.At(2, 5).Text("Valid Line Numbers Are 1 To").Number(static_cast<long>(lastLine)).LineEnd();
   }
 }
@@ -64,7 +82,7 @@ int ChooseLine(Program& p) {
 // what to do first. (A first run's one blank line stays choosable, as it always was.)
 void NoStoreLocations(Console& con) {
   ClearTopRows(con);
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(1, 5).Text("No Store Locations Yet: Add Them First With Main Menu F9 Data Codes,").LineEnd();
   con.At(2, 5).Text("F1 Store Codes; Then The Figures Of Each Store Can Be Entered Here").LineEnd();
   con.Locate(3, 5);
@@ -72,31 +90,28 @@ void NoStoreLocations(Console& con) {
 }
 
 // Until F9 (true: choose the next line) or F10 (false: leave).
-bool EditLine(Program& p, int line) {
+bool EditLine(Program& p, StockScreenState& s, int line) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
   ClearTopRows(con);
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(1, 3).Text(" FOR ").Text(p.StoreTable[line].name).Text("    STOCK # ").Text(m.stockNumber);
   con.Text("Cost ").Using(tmpl::Dollars, m.costPrice).LineEnd();
   con.At(5, 18).Text("     ").LineEnd();
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
   con.At(24, 5).Text("Select next location             Goto Menu ");
-  con.Color(2, 8);
-  for (size_t i = 0; i < FigureKeys.size(); ++i) {
-    const char label[] = {'F', static_cast<char>('1' + i), '\0'};
-    con.At(4, FigureKeys[i].labelColumn).Text(label).LineEnd();
-  }
+  con.Color(Colour::Green, Colour::DarkGrey);
+  for (const FigureKey& k : FigureKeys) ShowCaption(con, k.label);
   con.At(24, 1).Text("F9 ");
   con.At(24, 37).Text("F10");
-  con.Color(15, 1);
+  Paint(con, Palette::Screen);
 
-  StoreStockRecord& slot = p.ItemStoreLines[line];
+  StoreStockRecord& slot = s.ItemStoreLines[static_cast<size_t>(line)];
   int row = line + 7;
   for (;;) {
     int code = Console::KeyCode(con.WaitKey());
-    if (code >= 59 && code <= 65) {
-      const FigureKey& f = FigureKeys[code - 59];
+    if (const FigureKey* k = FindKey(FigureKeys, code)) {
+      const Figure& f = k->action;
       con.At(row, f.column).Spaces(f.spaces).LineEnd();
       con.Locate(row, f.column);
       if (f.price) {
@@ -104,37 +119,37 @@ bool EditLine(Program& p, int line) {
       } else {
         con.PromptInput("", slot.*f.figure);
       }
-    } else if (code == 67) {
-      con.Color(15, 14);
-      ShowStoreLines(p);
+    } else if (code == Key::F9) {
+      con.Color(Colour::White, Colour::Yellow);
+      ShowStoreLines(p, s);
       return true;
-    } else if (code == 68) {
+    } else if (code == Key::F10) {
       return false;
     } else {
       con.At(21, 61).Text("Key Not Active").LineEnd();
       con.At(22, 61);
       con.PromptInput("<ENTER> Continue");
-      con.Background(8);
+      con.Background(Colour::DarkGrey);
       con.At(21, 61).Spaces(19).LineEnd();
       con.At(22, 61).Spaces(19).LineEnd();
-      con.Color(15, 1);
+      Paint(con, Palette::Screen);
     }
   }
 }
 
 }  // namespace
 
-void StoreFigureEditor(Program& p) {
+void StoreFigureEditor(Program& p, StockScreenState& s) {
   Console& con = p.con;
   if (std::min<int>(p.StoreCount, ItemStoreLineCount) < 1) return NoStoreLocations(con);
   for (;;) {
     ClearTopRows(con);
     for (int row = 16; row <= 23; ++row) con.At(row, 62).Spaces(19);
-    con.Color(11, 1);
+    Paint(con, Palette::Figure);
     con.At(6, 65).Text("Current Month").LineEnd();
     for (int k = 1; k <= std::min<int>(p.StoreCount, ItemStoreLineCount); ++k)
       con.At(k + 7, 65).UsingString(tmpl::String13, p.StoreTable[k].currentMonth).LineEnd();
     int line = ChooseLine(p);
-    if (line == 0 || !EditLine(p, line)) return;
+    if (line == 0 || !EditLine(p, s, line)) return;
   }
 }

@@ -8,46 +8,100 @@
 #include <array>
 #include <string>
 
+#include "model/store_location.h"
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
 #include "ui/damaged_files.h"
+#include "ui/key_table.h"
+#include "ui/keys.h"
+#include "ui/palette.h"
 
 namespace {
 
-constexpr int16_t RoomForLocations = 30;
-
-// The edit screen, one row per key, in the order the screen draws them: the field the key
-// changes (none for F9 and F10), where it shows and is asked, its "X" template and the
-// spaces printed over the answer (0: none), its label and its key label.
-struct EditKey {
-  int keyCode;
-  std::string StoreInfoRecord::*field;
-  size_t width;
-  int row, column;
-  int xs;
-  int spacesAfter;
-  int labelRow, labelColumn;
-  const char* label;
-  int keyLabelRow;
-  const char* keyLabel;
+// What a key of the edit screen edits: the field (none for F9 and F10, which end the
+// edit), where it shows and is asked, its "X" template and the spaces printed over the
+// answer (0: none).
+struct StoreField {
+  std::string StoreInfoRecord::*field = nullptr;
+  size_t width = 0;
+  int row = 0, column = 0;
+  int xs = 0;
+  int spacesAfter = 0;
   // Abbreviations are taken in capitals, as every location entry is, so that the
   // movement form's upper-cased FROM and TO find the store.
   bool upperCase = false;
+  // F9: the edit ends with a save.
+  bool saves = false;
 };
+using EditKey = KeyRow<StoreField>;
 
+// The edit screen, one row per key, in the order the screen draws them.
 const std::array<EditKey, 9> EditKeys = {{
-    {59, &StoreInfoRecord::name, 25, 5, 17, 15, 0, 5, 12, "NAME-", 5, "F1- "},
-    {60, &StoreInfoRecord::abbreviation, 2, 6, 19, 2, 4, 6, 5, "Abreviation-", 6, "F2- ", true},
-    {61, &StoreInfoRecord::address1, 20, 7, 22, 20, 24, 7, 5, " Address. 1- ", 7, "F3- "},
-    {62, &StoreInfoRecord::address2, 20, 8, 22, 20, 24, 8, 5, " Address. 2-", 8, "F4- "},
-    {63, &StoreInfoRecord::address3, 20, 9, 22, 20, 24, 9, 5, " Address. 3-", 9, "F5- "},
-    {64, &StoreInfoRecord::address4, 20, 10, 22, 20, 24, 10, 5, " Address. 4-", 10, "F6- "},
-    {65, &StoreInfoRecord::currentMonth, 10, 12, 31, 11, 24, 12, 5, " Current Inventory Month", 12, "F7- "},
-    {67, nullptr, 0, 0, 0, 0, 0, 15, 5, "All O.K. , Save Data", 15, "F9- "},
-    {68, nullptr, 0, 0, 0, 0, 0, 17, 5, "Menu   (Abandon Changes Not Saved)", 16, "F10- "},
+    {.key = Key::F1,
+     .caption = {5, 12, "NAME-"},
+     .label = {5, 1, "F1- "},
+     .action = {.field = &StoreInfoRecord::name, .width = 25, .row = 5, .column = 17, .xs = 15}},
+    {.key = Key::F2,
+     .caption = {6, 5, "Abreviation-"},
+     .label = {6, 1, "F2- "},
+     .action = {.field = &StoreInfoRecord::abbreviation,
+                .width = 2,
+                .row = 6,
+                .column = 19,
+                .xs = 2,
+                .spacesAfter = 4,
+                .upperCase = true}},
+    {.key = Key::F3,
+     .caption = {7, 5, " Address. 1- "},
+     .label = {7, 1, "F3- "},
+     .action = {.field = &StoreInfoRecord::address1,
+                .width = 20,
+                .row = 7,
+                .column = 22,
+                .xs = 20,
+                .spacesAfter = 24}},
+    {.key = Key::F4,
+     .caption = {8, 5, " Address. 2-"},
+     .label = {8, 1, "F4- "},
+     .action = {.field = &StoreInfoRecord::address2,
+                .width = 20,
+                .row = 8,
+                .column = 22,
+                .xs = 20,
+                .spacesAfter = 24}},
+    {.key = Key::F5,
+     .caption = {9, 5, " Address. 3-"},
+     .label = {9, 1, "F5- "},
+     .action = {.field = &StoreInfoRecord::address3,
+                .width = 20,
+                .row = 9,
+                .column = 22,
+                .xs = 20,
+                .spacesAfter = 24}},
+    {.key = Key::F6,
+     .caption = {10, 5, " Address. 4-"},
+     .label = {10, 1, "F6- "},
+     .action = {.field = &StoreInfoRecord::address4,
+                .width = 20,
+                .row = 10,
+                .column = 22,
+                .xs = 20,
+                .spacesAfter = 24}},
+    {.key = Key::F7,
+     .caption = {12, 5, " Current Inventory Month"},
+     .label = {12, 1, "F7- "},
+     .action = {.field = &StoreInfoRecord::currentMonth,
+                .width = 10,
+                .row = 12,
+                .column = 31,
+                .xs = 11,
+                .spacesAfter = 24}},
+    {.key = Key::F9,
+     .caption = {15, 5, "All O.K. , Save Data"},
+     .label = {15, 1, "F9- "},
+     .action = {.saves = true}},
+    {.key = Key::F10, .caption = {17, 5, "Menu   (Abandon Changes Not Saved)"}, .label = {16, 1, "F10- "}},
 }};
-
-constexpr int SaveKey = 67;
 
 // Where the refusal of a line number shows: under the question, clear of the list
 // (rows 4 to 18) and of "ENTER <99> FOR MENU" on row 24.
@@ -80,54 +134,67 @@ int16_t ChooseLine(Program& p) {
 
 void DrawEditScreen(Console& con, int16_t n, const StoreInfoRecord& buffer) {
   for (const EditKey& k : EditKeys)
-    if (k.field) con.At(k.row, k.column).Text(buffer.*k.field).LineEnd();
+    if (k.action.field) con.At(k.action.row, k.action.column).Text(buffer.*k.action.field).LineEnd();
   con.At(3, 20).Text("For Line Number ").Number(static_cast<long>(n)).LineEnd();
-  for (const EditKey& k : EditKeys) con.At(k.labelRow, k.labelColumn).Text(k.label).LineEnd();
-  con.Color(10, 8);
-  for (const EditKey& k : EditKeys) con.At(k.keyLabelRow, 1).Text(k.keyLabel).LineEnd();
-  con.Color(15, 1);
+  for (const EditKey& k : EditKeys) ShowCaption(con, k.caption);
+  Paint(con, Palette::KeyLabel);
+  for (const EditKey& k : EditKeys) ShowCaption(con, k.label);
+  Paint(con, Palette::Screen);
 }
 
-void AskField(Console& con, const EditKey& k, StoreInfoRecord& buffer) {
+void AskField(Console& con, const StoreField& k, StoreInfoRecord& buffer) {
   con.At(k.row, k.column).Text(std::string(static_cast<size_t>(k.xs), 'X')).LineEnd();
   std::string typed = con.At(k.row, k.column).PromptInput("");
   buffer.*k.field = FieldText(k.upperCase ? UpperCase(typed) : typed, k.width);
   if (k.spacesAfter) con.At(k.row, k.column).Spaces(k.spacesAfter).LineEnd();
 }
 
+// F9: saves the record buffer as record `line`, or shows why its abbreviation is
+// refused and writes nothing.
+void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buffer) {
+  Console& con = p.con;
+  const char* refusal = nullptr;
+  switch (SaveStoreLocation(p, line, buffer)) {
+    case StoreLocationSave::Saved: return;
+    case StoreLocationSave::AbbreviationTooShort:
+      refusal = "STORE ABBREVIATION MUST HAVE 2 LETTER ID, <ENTER> TO CONTINUE";
+      break;
+    case StoreLocationSave::AbbreviationCanMakePath:
+      refusal = "STORE ABBREVIATION: NO / \\ : OR CONTROL CODES, <ENTER> TO CONTINUE";
+      break;
+  }
+  con.Cls();
+  con.At(5, 10).PromptInput(refusal);
+}
+
 // The edit loop of line n, until F9 or F10.
 void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
   Console& con = p.con;
-  for (;;) {
-    DrawEditScreen(con, n, buffer);
-    int code = Console::KeyCode(con.WaitKey());
-    const EditKey* key = nullptr;
-    for (const EditKey& k : EditKeys)
-      if (k.keyCode == code) key = &k;
-    if (!key) {
-      KeyNotActive(con);
-    } else if (key->field) {
-      AskField(con, *key, buffer);
-    } else {
-      if (key->keyCode == SaveKey) SaveStoreLocation(p, n, buffer);
-      return;
-    }
-  }
+  RunKeys(
+      con, EditKeys, [&] { DrawEditScreen(con, n, buffer); }, [&con] { KeyNotActive(con); },
+      [&](const EditKey& k) {
+        if (k.action.field) {
+          AskField(con, k.action, buffer);
+          return false;
+        }
+        if (k.action.saves) SaveStoreLocationShown(p, n, buffer);
+        return true;
+      });
 }
 
 }  // namespace
 
 void StoreLocationEditor(Program& p) {
   Console& con = p.con;
-  p.StoreCount = p.files.storeInfo.Count();
+  CountStoreLocations(p);
   int16_t n = ChooseLine(p);
   con.Cls();
-  if (n == 0 && p.StoreCount >= RoomForLocations) {
+  if (n == 0 && !RoomForNewStoreLocation(p)) {
     con.At(1, 1).Text("Location File Full;  Program has room for 30 locations ").LineEnd();
     con.Text("Press any Key to Go On");
     con.WaitKey();
   } else if (n != 99 && !RefuseWrite(p)) {
-    if (n == 0) n = ++p.StoreCount;
+    if (n == 0) n = AddStoreLocationLine(p);
     con.At(3, 20)
         .Text("For Line Number ")
         .Number(static_cast<long>(n))
@@ -139,34 +206,4 @@ void StoreLocationEditor(Program& p) {
   // Every way out: after 99 and a full file too, so that StoreTable has exactly the
   // StoreCount entries just counted.
   ReloadStoreTable(p);
-}
-
-bool AbbreviationCanMakePath(std::string_view abbreviation) {
-  for (char c : TrimRightSpacesAndZeros(abbreviation)) {
-    auto b = static_cast<uint8_t>(c);
-    if (b < 32 || b == 127 || c == '/' || c == '\\' || c == ':') return true;
-  }
-  return false;
-}
-
-void SaveStoreLocation(Program& p, int16_t line, const StoreInfoRecord& buffer) {
-  Console& con = p.con;
-  const char* refusal = nullptr;
-  if (TrimRightSpacesAndZeros(buffer.abbreviation).size() < 2) {
-    refusal = "STORE ABBREVIATION MUST HAVE 2 LETTER ID, <ENTER> TO CONTINUE";
-  } else if (AbbreviationCanMakePath(buffer.abbreviation)) {
-    // The abbreviation names the store's movement invoice file: it must stay a name.
-    refusal = "STORE ABBREVIATION: NO / \\ : OR CONTROL CODES, <ENTER> TO CONTINUE";
-  }
-  if (refusal) {
-    con.Cls();
-    con.At(5, 10).PromptInput(refusal);
-    return;
-  }
-  p.files.storeInfo.Write(line, buffer);
-}
-
-void ReloadStoreTable(Program& p) {
-  p.StoreTable.assign(static_cast<size_t>(std::max<int16_t>(p.StoreCount, 0)) + 1, StoreInfoRecord{});
-  for (int k = 1; k <= p.StoreCount; ++k) p.StoreTable[k] = p.files.storeInfo.Read<StoreInfoRecord>(k);
 }

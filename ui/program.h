@@ -45,19 +45,11 @@ struct Program : Inventory {
   // What is wrong in inventory.ini, in one line under the notices; empty when nothing.
   std::string settingsProblem;
 
-  std::array<StoreStockRecord, 32> ItemStoreLines{};
-
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;
   int16_t StockNotFound = 0;
-  int16_t StockScreenMode = 0;
   std::string StockKey;
 
   // The item on the stock screens.
   StockMasterRecord CurrentMaster;
-  // The stock screen's flag: something was changed since the last save.
-  int16_t ChangesPending = 0;
-  // Where the new-stock-number function goes back to on "M".
-  ScreenId NewStockStartScreen = ScreenId::MainMenu;
-
 };

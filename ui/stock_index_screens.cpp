@@ -14,10 +14,13 @@ bool LookUpStockKey(Program& p) {
 
 bool CurrentMasterOnFile(const Program& p) { return MasterRecordExists(p, p.CurrentMasterRecord); }
 
-void ResortStockIndexShown(Program& p) {
-  Console& con = p.con;
+void ShowResortNotice(Console& con) {
   con.Cls();
   con.At(15, 10).Text("SORT ROUTINE IN-PROGRESS").LineEnd();
   con.Refresh();
+}
+
+void ResortStockIndexShown(Program& p) {
+  ShowResortNotice(p.con);
   ResortStockIndex(p);
 }

@@ -11,3 +11,5 @@ bool LookUpStockKey(Program& p);
 bool CurrentMasterOnFile(const Program& p);
 // "SORT ROUTINE IN-PROGRESS" on a cleared screen while the index is re-sorted.
 void ResortStockIndexShown(Program& p);
+// The notice alone, for an operation that re-sorts as part of its own work.
+void ShowResortNotice(Console& con);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/numfmt.h"
+#include "model/store_location.h"
 #include "st/code_editor.h"
 #include "st/code_tables_menu.h"
 #include "st/screens.h"

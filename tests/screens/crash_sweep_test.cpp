@@ -11,15 +11,19 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "model/code_line.h"
 #include "model/count_merge.h"
 #include "model/csv_import.h"
 #include "model/data_files.h"
+#include "model/delete_stock_number.h"
+#include "model/index_entry_change.h"
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
+#include "model/new_stock_item.h"
+#include "model/save_stock_item.h"
 #include "model/stock_index.h"
+#include "model/store_location.h"
 #include "model/zero_out.h"
-#include "st/screens.h"
-#include "st/stock_changes.h"
 #include "support/harness.h"
 #include "tools/data_check.h"
 
@@ -87,6 +91,9 @@ class CrashSweep : public ::testing::Test {
   FakeTerminal terminal;
   FakePlatform platform;
   Console con{terminal};
+  // The item a save writes, as the stock screen holds it.
+  StockMasterRecord master;
+  ItemStoreRecords lines{};
 
   struct Run {
     Files files;
@@ -171,23 +178,18 @@ void Post(Program& p) {
 }
 
 // The item of master record m on the stock screen, as the inquiry loads it.
-void Show(Program& p, int16_t m, int position) {
-  p.CurrentMasterRecord = m;
-  p.IndexPosition = static_cast<int16_t>(position);
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(m);
-  for (int k = 1; k <= 15; ++k)
-    p.ItemStoreLines[k] = p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, k));
-  p.StockScreenMode = 1;
+void Show(Program& p, int16_t m, StockMasterRecord& master, ItemStoreRecords& lines) {
+  master = p.files.stockMaster.Read<StockMasterRecord>(m);
+  for (int k = 1; k <= 15; ++k) lines[k] = p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, k));
 }
 
-void NewItem(Program& p, const char* number) {
-  p.StockScreenMode = 2;
-  p.CurrentMaster = StockMasterRecord{};
-  p.CurrentMaster.stockNumber = FieldText(number, 14);
-  p.CurrentMaster.description = FieldText("NEW", 35);
-  p.CurrentMaster.categoryCode = FieldText("HW", 4);
-  for (int k = 1; k <= 15; ++k) p.ItemStoreLines[k] = StoreStockRecord{};
-  p.ItemStoreLines[1].retailPrice = 9;
+void NewItem(const char* number, StockMasterRecord& master, ItemStoreRecords& lines) {
+  master = StockMasterRecord{};
+  master.stockNumber = FieldText(number, 14);
+  master.description = FieldText("NEW", 35);
+  master.categoryCode = FieldText("HW", 4);
+  lines.fill(StoreStockRecord{});
+  lines[1].retailPrice = 9;
 }
 
 TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
@@ -197,33 +199,32 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
       {"posting then close-out", Post, CloseOutMovements},
       {"re-sort", nullptr, ResortStockIndex},
       {"save of a renumbered item",
-       [](Program& p) {
-         Show(p, 1, 3);
-         p.CurrentMaster.stockNumber = FieldText("A050", 14);
-         p.StockIndex[3].stockNumber = p.CurrentMaster.stockNumber;
-         WriteIndexEntry(p, 3);  // as the number change on the screen does
-         p.IndexResortPending = 1;
-         p.ItemStoreLines[1].retailPrice = 12;
+       [this](Program& p) {
+         Show(p, 1, master, lines);
+         master.stockNumber = FieldText("A050", 14);
+         RenumberIndexEntry(p, 3, master.stockNumber);  // as the number change on the screen does
+         lines[1].retailPrice = 12;
        },
-       SaveStockItem, true},
-      {"save of a new item into a deleted item's records", [](Program& p) { NewItem(p, "C300"); },
-       SaveStockItem},
+       [this](Program& p) { SaveStockItem(p, 1, 3, master, lines); }, true},
+      {"save of a new item into a deleted item's records",
+       [this](Program&) { NewItem("C300", master, lines); },
+       [this](Program& p) { EXPECT_TRUE(AddNewStockItem(p, master, lines)); }},
       {"save of a new item at the end",
-       [](Program& p) {
+       [this](Program& p) {
          p.FreeSlotCount = 0;
-         NewItem(p, "E500");
+         NewItem("E500", master, lines);
        },
-       SaveStockItem},
-      {"delete", [this](Program&) { terminal.Type("D400{ENTER}"); }, DeleteStockNumber},
-      {"index entry change", nullptr,
+       [this](Program& p) { EXPECT_TRUE(AddNewStockItem(p, master, lines)); }},
+      {"delete", nullptr,
        [](Program& p) {
-         p.StockIndex[2].categoryCode = "TL";
-         WriteIndexEntry(p, 2);
+         EXPECT_EQ(DeleteStockItem(p, {4, 4}).result, DeletionResult::Deleted);
        }},
+      {"index entry change", nullptr, [](Program& p) { RecodeIndexEntry(p, 2, "TL"); }},
       {"store location change", nullptr,
        [](Program& p) {
-         p.StoreTable[2].name = FieldText("SOUTH STORE, NEW SIGN", 25);
-         p.files.storeInfo.Write(2, p.StoreTable[2]);
+         StoreInfoRecord r = p.StoreTable[2];
+         r.name = FieldText("SOUTH STORE, NEW SIGN", 25);
+         EXPECT_EQ(SaveStoreLocation(p, 2, r), StoreLocationSave::Saved);
        }},
       {"spreadsheet import: two new items (a deleted item's records, the end) and a change", nullptr,
        [](Program& p) {
@@ -235,10 +236,7 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
        }},
       {"code change", nullptr,
        [](Program& p) {
-         CategoryCodeRecord c;
-         c.code = "TL";
-         c.description = FieldText("TOOLS", 25);
-         p.files.categoryCodes.Write(1, c);
+         EXPECT_EQ(WriteCodeLine(p, CategoryCodeFile, 1, {"TL", "TOOLS"}), CodeLineResult::Changed);
        }},
       {"count merge of one item", nullptr, [](Program& p) { MergeCount(p, 1, 1, 3); }},
       {"zero-out of a store after the close-out", CloseOutMovements,

@@ -19,10 +19,11 @@ const std::string Fields = "WIDGET{ENTER}ab{ENTER}xyz{ENTER}3.25{ENTER}";
 class NewStockNumberTest : public ScreenTest {
  protected:
   void SetUp() override { fixture.Store(1, "NO", "STORE ONE").Store(2, "SO", "STORE TWO"); }
+  StockScreenState stockState;
   std::optional<ScreenId> New(const std::string& keys, ScreenId start = ScreenId::MainMenu) {
-    p().NewStockStartScreen = start;
+    stockState.NewStockStartScreen = start;
     std::optional<ScreenId> next;
-    Call(keys, [&] { next = NewStockNumber(p()); });
+    Call(keys, [&] { next = NewStockNumber(p(), stockState); });
     return next;
   }
   // The master record a new item saved with Fields holds.
@@ -198,7 +199,7 @@ TEST_F(NewStockNumberTest, AnswersOnTheRefusalScreens) {
   for (const Case& c : cases) {
     EXPECT_EQ(New(c.typed + "{ENTER}" + c.answer + "{ENTER}", c.start), c.next) << c.typed << "/" << c.answer;
     EXPECT_EQ(Text(13, 30, static_cast<int>(c.reason.size())), c.reason) << c.typed;
-    EXPECT_EQ(p().NewStockStartScreen, c.start) << "kept for the next try";
+    EXPECT_EQ(stockState.NewStockStartScreen, c.start) << "kept for the next try";
   }
   EXPECT_EQ(Bytes("ST-2.DT1").size(), 93u) << "nothing written";
 }
@@ -226,17 +227,17 @@ TEST_F(NewStockNumberTest, NoRoomBeyondMasterRecord2184) {
 TEST_F(NewStockNumberTest, MoreNewStockNumbersScreen) {
   Start();
   std::optional<ScreenId> next;
-  Call("", [&] { next = MoreNewStockNumbers(p()); });
+  Call("", [&] { next = MoreNewStockNumbers(p(), stockState); });
   EXPECT_EQ(Text(10, 4, 29), "F1 For More New Stock Numbers");
   EXPECT_EQ(Text(10, 44, 10), "F2 To Quit");
   EXPECT_EQ(Attr(10, 4), 0x28);
   EXPECT_EQ(Attr(10, 7), 0x1F);
-  Call("x{ENTER}{F3}", [&] { next = MoreNewStockNumbers(p()); });
+  Call("x{ENTER}{F3}", [&] { next = MoreNewStockNumbers(p(), stockState); });
   EXPECT_FALSE(next) << "other keys redraw";
   EXPECT_EQ(Text(10, 4, 29), "F1 For More New Stock Numbers");
-  Call("{F1}", [&] { next = MoreNewStockNumbers(p()); });
+  Call("{F1}", [&] { next = MoreNewStockNumbers(p(), stockState); });
   EXPECT_EQ(next, ScreenId::NewStockNumber);
-  EXPECT_EQ(p().NewStockStartScreen, ScreenId::MoreNewStockNumbers);
+  EXPECT_EQ(stockState.NewStockStartScreen, ScreenId::MoreNewStockNumbers);
 }
 
 TEST_F(NewStockNumberTest, ARunOfNewItemsFromTheMainMenu) {

@@ -54,7 +54,7 @@ TEST_F(StockChangesTest, ChangesStayInMemoryUntilSaved) {
   EXPECT_EQ(m.costPrice, 12.5);
   EXPECT_EQ(Text(3, 55, 10), " $  12.50 ");
   EXPECT_EQ((std::vector{Bytes("ST-2.DT1"), Bytes("STORE-3.DT1")}), before);
-  EXPECT_EQ(p().ChangesPending, 1);
+  EXPECT_TRUE(stockState.ChangesPending);
 }
 
 TEST_F(StockChangesTest, CategoryCodeReachesTheIndexFileAtOnce) {
@@ -220,7 +220,7 @@ TEST_F(StoreFigureEditorTest, FiguresGoIntoTheSlotAndShowAfterF9) {
   Start();
   auto before = std::vector{Bytes("ST-2.DT1"), Bytes("STORE-3.DT1")};
   Edit("2{ENTER}{F1}3.456{ENTER}{F2}12{ENTER}{F3}20{ENTER}{F4}4{ENTER}{F5}1{ENTER}{F6}9{ENTER}{F7}2{ENTER}");
-  const StoreStockRecord& s = p().ItemStoreLines[2];
+  const StoreStockRecord& s = stockState.ItemStoreLines[2];
   EXPECT_FLOAT_EQ(s.retailPrice, 3.456f);
   EXPECT_EQ(s.soldYearToDate, 12);
   EXPECT_EQ(s.beginInventory, 20);
@@ -234,14 +234,14 @@ TEST_F(StoreFigureEditorTest, FiguresGoIntoTheSlotAndShowAfterF9) {
   Edit("2{ENTER}{F1}3.456{ENTER}{F3}20{ENTER}{F4}4{ENTER}{F5}1{ENTER}{F9}");
   EXPECT_EQ(Text(9, 1, 8), "$   3.46");
   EXPECT_EQ(Text(9, 31, 22), " 20    4    1   23   0");
-  EXPECT_EQ(p().ItemStoreLines[2].totalInventory, 23);
+  EXPECT_EQ(stockState.ItemStoreLines[2].totalInventory, 23);
   EXPECT_EQ(Text(23, 2, 12), "SOLD YTD  7 ");
   EXPECT_EQ(Text(1, 5, 31), "Enter Line Number Of Location? ") << "the next line is asked";
   EXPECT_EQ((std::vector{Bytes("ST-2.DT1"), Bytes("STORE-3.DT1")}), before) << "nothing written";
 
   Edit("1{ENTER}{F1}{ENTER}");
   EXPECT_EQ(Text(8, 1, 4), "?   ") << "blanked six columns, then asked";
-  EXPECT_EQ(p().ItemStoreLines[1].retailPrice, 0) << "an empty entry is 0";
+  EXPECT_EQ(stockState.ItemStoreLines[1].retailPrice, 0) << "an empty entry is 0";
 }
 
 TEST_F(StoreFigureEditorTest, FiguresAreNumbers) {
@@ -249,7 +249,7 @@ TEST_F(StoreFigureEditorTest, FiguresAreNumbers) {
   Edit("1{ENTER}{F3}ten{ENTER}");
   EXPECT_EQ(Text(9, 1, 15), "Redo from start");
   Edit("1{ENTER}{F3}ten{ENTER}40000{ENTER}-7{ENTER}");
-  EXPECT_EQ(p().ItemStoreLines[1].beginInventory, -7);
+  EXPECT_EQ(stockState.ItemStoreLines[1].beginInventory, -7);
 }
 
 TEST_F(StoreFigureEditorTest, KeyWithoutAction) {
@@ -261,7 +261,7 @@ TEST_F(StoreFigureEditorTest, KeyWithoutAction) {
   EXPECT_EQ(Text(21, 61, 19), std::string(19, ' '));
   EXPECT_EQ(Text(22, 61, 19), std::string(19, ' '));
   Edit("1{ENTER}x{ENTER}{F3}5{ENTER}");
-  EXPECT_EQ(p().ItemStoreLines[1].beginInventory, 5) << "still editing line 1";
+  EXPECT_EQ(stockState.ItemStoreLines[1].beginInventory, 5) << "still editing line 1";
 }
 
 TEST_F(StoreFigureEditorTest, SavedWithF9OfTheStockScreen) {

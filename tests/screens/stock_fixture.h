@@ -18,7 +18,9 @@ class StockTest : public ScreenTest {
   // screen StockInquiry handed over to, if it did before the keys ran out.
   std::optional<ScreenId> Inquire(const std::string& stock, const std::string& keys = "") {
     std::optional<ScreenId> next;
-    Call(stock + "{ENTER}" + keys, [&] { next = StockInquiry(p()); });
+    Call(stock + "{ENTER}" + keys, [&] { next = StockInquiry(p(), stockState); });
     return next;
   }
+  // The stock screens' own state, as one run of the screens keeps it.
+  StockScreenState stockState;
 };

@@ -31,12 +31,12 @@ class StockScreenTest : public StockTest {
 
 TEST_F(StockScreenTest, AskStockNumberClearsAndUpperCases) {
   Start();
-  p().ItemStoreLines[31].retailPrice = 9;
-  Call("", [&] { AskStockNumber(p()); });
+  stockState.ItemStoreLines[31].retailPrice = 9;
+  Call("", [&] { AskStockNumber(p(), stockState); });
   EXPECT_EQ(Text(5, 30, 13), "Enter Stock #");
   EXPECT_EQ(Text(7, 35, 2), "? ");
-  EXPECT_EQ(p().ItemStoreLines[31], StoreStockRecord{}) << "every slot zero bytes";
-  Call(" a-1b {ENTER}", [&] { AskStockNumber(p()); });
+  EXPECT_EQ(stockState.ItemStoreLines[31], StoreStockRecord{}) << "every slot zero bytes";
+  Call(" a-1b {ENTER}", [&] { AskStockNumber(p(), stockState); });
   EXPECT_EQ(p().StockKey, "A-1B");
 }
 
@@ -112,7 +112,7 @@ TEST_F(StockScreenTest, StockScreenLayout) {
       EXPECT_EQ(Attr(c.row, c.column), c.attr) << c.row << "," << c.column;
     }
   }
-  EXPECT_EQ(p().ItemStoreLines[1].totalInventory, 12) << "kept in memory";
+  EXPECT_EQ(stockState.ItemStoreLines[1].totalInventory, 12) << "kept in memory";
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).totalInventory, 0) << "not written";
   EXPECT_EQ(con.Attribute(), 0x79) << "the key loop waits in 9 on 7";
 }
@@ -153,8 +153,8 @@ TEST_F(StockScreenTest, TotalBeyond16BitsIsKeptAtTheLimit) {
   fixture.Line(1, 2, {.price = 1, .begin = -30000, .in = 0, .out = 5000});
   Start();
   Inquire("A100");
-  EXPECT_EQ(p().ItemStoreLines[1].totalInventory, 32767);
-  EXPECT_EQ(p().ItemStoreLines[2].totalInventory, -32768);
+  EXPECT_EQ(stockState.ItemStoreLines[1].totalInventory, 32767);
+  EXPECT_EQ(stockState.ItemStoreLines[2].totalInventory, -32768);
 }
 
 TEST_F(StockScreenTest, NotFoundScreen) {
@@ -268,7 +268,7 @@ TEST_F(StockScreenTest, F9SavesAndStaysOnTheScreen) {
   Start();
   Inquire("A100", "{F2}BOLT{ENTER}{F9}");
   EXPECT_EQ(Text(1, 45, 4), "BOLT") << "redrawn after the save";
-  EXPECT_EQ(p().ChangesPending, 0);
+  EXPECT_FALSE(stockState.ChangesPending);
 
   StockMasterRecord m = fixture.Get<StockMasterRecord>("ST-2.DT1", 1);
   EXPECT_EQ(m.description, FieldText("BOLT", 35));
@@ -277,14 +277,14 @@ TEST_F(StockScreenTest, F9SavesAndStaysOnTheScreen) {
   for (int k = 1; k <= 15; ++k) {
     StoreStockRecord s = fixture.Get<StoreStockRecord>("STORE-3.DT1", k);
     EXPECT_EQ(s.stockNumber, "A100           ") << k;
-    EXPECT_EQ(s, p().ItemStoreLines[k]) << k;
+    EXPECT_EQ(s, stockState.ItemStoreLines[k]) << k;
   }
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).totalInventory, 12)
       << "the total the display computed";
 
   // Nothing pending after the save: leaving asks nothing.
   terminal.Type("{F10}");
-  EXPECT_EQ(StockScreenKeys(p()), ScreenId::MainMenu);
+  EXPECT_EQ(StockScreenKeys(p(), stockState), ScreenId::MainMenu);
 }
 
 TEST_F(StockScreenTest, MasterRecordThatIsNotOnFile) {
