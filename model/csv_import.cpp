@@ -11,6 +11,7 @@
 #include "core/transaction.h"
 #include "model/code_tables.h"
 #include "model/file_names.h"
+#include "model/new_stock_item.h"
 #include "model/stock_index.h"
 
 namespace {
@@ -518,16 +519,12 @@ void ApplyCsvImport(Inventory& inv, ImportPlan& plan) {
   bool added = false;
   for (ImportItem& item : plan.items) {
     if (item.isNew) {
-      // A new item's records and its index entry are one unit, as on the stock screen.
-      const int16_t m = NewItemMasterRecord(inv);
-      item.masterRecord = m;
-      std::array<StoreStockRecord, ItemStoreLineCount + 1> lines;
-      for (StoreStockRecord& s : lines) s.stockNumber = FieldText(item.stockNumber, StockNumberWidth) + " ";
+      // Taken as a new stock number takes its records; the plan made sure there is room.
+      ItemStoreRecords lines{};
       for (const ImportItem::Line& l : item.lines) lines[static_cast<size_t>(l.storeLine)] = l.after;
-      for (int k = 1; k <= ItemStoreLineCount; ++k)
-        inv.files.storeStock.Write(StoreRecordNumber(m, k), lines[static_cast<size_t>(k)]);
-      inv.files.stockMaster.Write(m, item.after);
-      AddIndexEntry(inv, item.after.stockNumber, item.after.categoryCode, m);
+      std::optional<int16_t> m = AddNewStockItem(inv, item.after, lines);
+      if (!m) throw FatalError("No room for new stock numbers in ST-2.DT1");
+      item.masterRecord = *m;
       added = true;
       continue;
     }

@@ -4,15 +4,6 @@
 
 #include "ui/program.h"
 
-// The row of a menu's key table whose keyCode is `code`, or null: every menu keeps key,
-// label and action in one table, and this is how each finds the key pressed.
-template <class Table>
-const typename Table::value_type* FindMenuKey(const Table& table, int code) {
-  for (const auto& k : table)
-    if (k.keyCode == code) return &k;
-  return nullptr;
-}
-
 // The ten framed key labels; leaves the colour at 1 on 8.
 void DrawFunctionKeyBoxes(Console& con);
 // Asks what to do with unsaved changes on the stock screen; true when the user chose to
