@@ -10,6 +10,7 @@
 #include "eom/movement_invoices.h"
 #include "eom/report_framework.h"
 #include "eom/reports.h"
+#include "model/file_names.h"
 #include "movement/movement_posting.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "model/data_files.h"
 #include "model/file_check.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     before[f] = Contents(path);
   }
 
-  BytesTerminal terminal(nullptr, 0);
+  ScriptedTerminal terminal;
   Console con(terminal);
-  StillPlatform platform;
+  FixedPlatform platform;
   Printer printer(dir + "/PRINTER.TXT");
   Program p(con, printer, platform, dir);
   try {

@@ -17,6 +17,7 @@
 #include "st/screens.h"
 #include "st/stock_changes.h"
 #include "support/harness.h"
+#include "testing/fault_storage.h"
 #include "tools/data_check.h"
 
 namespace {
@@ -80,8 +81,8 @@ struct Operation {
 
 class CrashSweep : public ::testing::Test {
  protected:
-  FakeTerminal terminal;
-  FakePlatform platform;
+  ScriptedTerminal terminal;
+  FixedPlatform platform;
   Console con{terminal};
 
   struct Run {

@@ -10,6 +10,7 @@
 #include "eom_fixture.h"
 #include "model/data_files.h"
 #include "model/stock_index.h"
+#include "testing/fault_storage.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ TEST(ZeroStoreStockTest, OnlyCarriedItemsAreChanged) {
 // the first.
 class InterruptedZeroOut : public ::testing::Test {
  protected:
-  FakeTerminal terminal;
-  FakePlatform platform;
+  ScriptedTerminal terminal;
+  FixedPlatform platform;
   Console con{terminal};
 
   // What belongs to store line k: its three store records, its store record and its
