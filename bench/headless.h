@@ -1,6 +1,5 @@
-// The program without a terminal: for companion programs that run the program's own
-// code on a data directory (the sample-data generator, the benchmarks). Nothing is shown;
-// keys come from a list given beforehand.
+// The program without a terminal, for the benchmarks that run its screens on a data
+// directory. Nothing is shown; keys come from a list given beforehand.
 #pragma once
 
 #include <string>
