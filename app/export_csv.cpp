@@ -10,12 +10,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "core/cp437.h"
 #include "core/datafile.h"
 #include "core/records.h"
+#include "core/storage.h"
 #include "core/transaction.h"
+#include "model/file_names.h"
+#include "model/file_reader.h"
 
 namespace {
 
@@ -23,42 +27,13 @@ struct ExportFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A data file's bytes read without opening it for writing (DataFile would create a
+// A data file's bytes, never opened for writing (opening a DataFile would create a
 // missing file); a missing file is empty.
-std::vector<uint8_t> ReadData(const std::string& dir, const std::string& name, bool* found = nullptr) {
-  std::string resolved = ResolveFileName(dir, name);
-  std::string path = dir + "/" + resolved;
-  if (found) *found = false;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno == ENOENT) return {};
-    throw ExportFailure(FailureText(errno) + " reading " + resolved);
-  }
-  if (found) *found = true;
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  bool failed = std::ferror(f);
-  int err = errno;
-  std::fclose(f);
-  if (failed) throw ExportFailure(FailureText(err) + " reading " + resolved);
-  return bytes;
-}
-
-// Records by the counting rule; the part of a record beyond the end reads as zero bytes.
-template <class R>
-std::vector<R> Records(const std::vector<uint8_t>& bytes) {
-  long count = RecordCountFor(static_cast<long long>(bytes.size()), R::Length);
-  std::vector<R> out;
-  for (long n = 0; n < count; ++n) {
-    uint8_t rec[R::Length] = {};
-    size_t from = static_cast<size_t>(n) * R::Length;
-    size_t take = std::min(R::Length, bytes.size() - std::min(bytes.size(), from));
-    std::copy_n(bytes.begin() + static_cast<long>(from), take, rec);
-    out.push_back(R::decode(rec));
-  }
-  return out;
+std::vector<uint8_t> ReadData(const std::string& dir, std::string_view name, bool* found = nullptr) {
+  FileContents file = ReadWholeFile(PosixStorage(), dir, std::string(name));
+  if (file.error) throw ExportFailure(FailureText(file.error) + " reading " + file.name);
+  if (found) *found = file.found;
+  return std::move(file.bytes);
 }
 
 std::string Text(std::string_view field) { return Cp437ToUtf8(TrimRightSpacesAndZeros(field)); }
@@ -97,10 +72,10 @@ std::string Value(int quantity, const std::string& price) {
 
 std::string StockCsv(const std::string& dir, long& rows) {
   bool haveIndex = false, haveMaster = false, haveStores = false;
-  auto index = Records<StockIndexEntry>(ReadData(dir, "st-1.DT1", &haveIndex));
-  auto masters = Records<StockMasterRecord>(ReadData(dir, "ST-2.DT1", &haveMaster));
-  auto stock = Records<StoreStockRecord>(ReadData(dir, "STORE-3.DT1", &haveStores));
-  auto stores = Records<StoreInfoRecord>(ReadData(dir, "STRINF.DT2"));
+  auto index = DecodeRecords<StockIndexEntry>(ReadData(dir, DataFileName::StockIndex, &haveIndex));
+  auto masters = DecodeRecords<StockMasterRecord>(ReadData(dir, DataFileName::StockMaster, &haveMaster));
+  auto stock = DecodeRecords<StoreStockRecord>(ReadData(dir, DataFileName::StoreStock, &haveStores));
+  auto stores = DecodeRecords<StoreInfoRecord>(ReadData(dir, DataFileName::StoreInfo));
   if (!haveIndex && !haveMaster && !haveStores) throw ExportFailure("no inventory data files in " + dir);
   std::string out = Row({"stock number", "description", "category", "manufacturer", "cost", "store line",
                          "store", "store name", "retail price", "beginning", "in", "out", "total", "counted",
@@ -109,8 +84,8 @@ std::string StockCsv(const std::string& dir, long& rows) {
     if (e.masterRecord < 1 || e.masterRecord > static_cast<long>(masters.size())) continue;
     const StockMasterRecord& m = masters[e.masterRecord - 1];
     if (TrimRight(m.stockNumber) == "0") continue;
-    for (int line = 1; line <= 15; ++line) {
-      size_t n = static_cast<size_t>(e.masterRecord - 1) * 15 + line;
+    for (int line = 1; line <= ItemStoreLineCount; ++line) {
+      auto n = static_cast<size_t>(StoreRecordNumber(e.masterRecord, line));
       if (n > stock.size()) break;
       const StoreStockRecord& s = stock[n - 1];
       if (!(s.retailPrice > 0)) continue;
@@ -135,17 +110,18 @@ std::string MovementsCsv(const std::string& dir, long& rows) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
-    if (name.size() == 11 && UpperCase(name.substr(2)) == "MVMNT.DT2" && entry.is_regular_file(ec))
+    const std::string_view suffix = DataFileName::MovementFileSuffix;
+    if (name.size() == 2 + suffix.size() && UpperCase(name.substr(2)) == suffix && entry.is_regular_file(ec))
       files.push_back(name);
   }
   if (ec) throw ExportFailure(FailureText(ec.value()) + " listing " + dir);
   std::sort(files.begin(), files.end());
-  files.push_back("MOVEMENT.DT2");
+  files.push_back(std::string(DataFileName::MovementLog));
   std::string out = Row(
       {"file", "record", "from", "to", "invoice number", "stock number", "description", "quantity", "date"});
   for (const std::string& file : files) {
     long n = 0;
-    for (const MovementRecord& r : Records<MovementRecord>(ReadData(dir, file))) {
+    for (const MovementRecord& r : DecodeRecords<MovementRecord>(ReadData(dir, file))) {
       out += Row({Cp437ToUtf8(ResolveFileName(dir, file)), std::to_string(++n), Text(r.fromLocation),
                   Text(r.toLocation), std::to_string(r.invoiceNumber), Text(r.stockNumber),
                   Text(r.description), std::to_string(r.quantity), Text(r.invoiceDate)});

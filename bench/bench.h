@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/headless.h"
+#include "bench/headless.h"
 
 using BenchFunction = void (*)(benchmark::State&);
 

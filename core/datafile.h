@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/failure_text.h"
 #include "core/platform.h"
 #include "core/storage.h"
 #include "core/transaction.h"
@@ -117,6 +118,3 @@ class DataFile {
 
 // The length of dir/name in bytes (by its resolved name), -1 when there is none.
 long long FileBytesOnDisk(const std::string& dir, const std::string& name);
-
-// The one-line failure text for an errno value ("Disk full", "Permission denied", ...).
-std::string FailureText(int err);

@@ -110,11 +110,11 @@ long double RoundedExactly(double value, int decimals) {
   return std::round(static_cast<long double>(value) * TenToThe(decimals));
 }
 
-// The same rounding of the magnitude without long double, which costs a report more
-// than the digits: in double the scaled value is off by at most half a unit in its
-// last place, under 2^-13 below 2^40, so where its fraction is further than 2^-10
-// from a half the true value rounds the same way. Near a half, for more than four
-// decimals and for larger magnitudes, false: RoundedExactly decides.
+// The same rounding of the magnitude in double, for the usual numbers: the scaled value
+// is off by at most half a unit in its last place, under 2^-13 below 2^40, so where its
+// fraction is further than 2^-10 from a half the true value rounds the same way. Near a
+// half, for more than four decimals and for larger magnitudes, false: RoundedExactly
+// decides.
 bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
   if (decimals > 4) return false;
   const double scaled = std::fabs(value) * static_cast<double>(TenTo[decimals]);
@@ -136,10 +136,10 @@ struct NumberLayout {
 };
 
 // The layout of a magnitude that fits 64 bits, `scaled` holding the decimals as its
-// last digits, written straight into place: a report formats hundreds of thousands.
+// last digits, written straight into place.
 inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
-  // The templates' own decimals divide by a constant, which costs a multiplication
-  // where a division by a variable costs tens of cycles.
+  // The templates' own decimals divide by a constant, which the compiler turns into a
+  // multiplication.
   unsigned long long whole;
   switch (l.decimals) {
     case 0: whole = scaled; break;
@@ -154,8 +154,8 @@ inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled,
     *at++ = '%';
   } else {
     const int pad = l.intPositions - needed;
-    // Blanks of a usual template in one fixed store, which the library call for a few
-    // bytes costs several times over; the digits overwrite what is beyond them. The
+    // Blanks of a usual template as one fixed store of sixteen rather than a library
+    // call for a few bytes; the digits overwrite what is beyond them. The
     // caller's room (NumberRoom) holds the template and this run.
     if (pad <= 16 && l.intPositions + l.decimals + 20 < static_cast<int>(NumberRoom)) {
       std::memcpy(at, "                ", 16);
@@ -203,8 +203,8 @@ inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled,
   return Put(at, std::string_view(padded).substr(padded.size() - l.decimals));
 }
 
-// Every digit of the largest double, kept out of the usual numbers' way (its buffer
-// and string would cost each of them).
+// Every digit of the largest double, kept out of line, so that the usual numbers do not
+// carry its buffer and string.
 [[gnu::noinline]] char* LaidOutInFull(char* at, const NumberLayout& l, long double magnitude, bool negative) {
   char digits[NumberRoom];
   const int n = std::snprintf(digits, sizeof digits, "%.0Lf", magnitude);

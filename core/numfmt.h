@@ -54,9 +54,8 @@ inline constexpr std::string_view String13 = "\\           \\";
 }  // namespace tmpl
 
 // The formatters below write into a caller's buffer of this many characters, every
-// digit of the largest double included, and return how many they wrote: a report
-// formats hundreds of thousands of numbers and a heap string for each costs more than
-// the digits.
+// digit of the largest double included, and return how many they wrote, so that the
+// numbers of a report need no string of their own each.
 inline constexpr size_t NumberRoom = 420;
 size_t FreeFormatInto(char* out, float value);
 size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value);
@@ -103,8 +102,7 @@ inline size_t DigitCount(unsigned long long n) {
 
 inline size_t FreeFormatInto(char* out, long value) {
   const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  // Digits written in place: a report formats a few hundred thousand numbers, and a
-  // copy through a scratch buffer cost more than the digits.
+  // Digits written in place, with no scratch buffer to copy them from.
   const size_t digits = numfmt_detail::DigitCount(mag);
   out[0] = value < 0 ? '-' : ' ';
   numfmt_detail::DigitsBefore(out + 1 + digits, mag);

@@ -34,7 +34,7 @@ std::string PosixPlatform::Today() {
 double PosixPlatform::SecondsSinceMidnight() {
   timespec now;
   std::tm local = LocalNow(now);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 void PosixPlatform::Sleep(double seconds) {

@@ -1,7 +1,6 @@
 // One printed line built in memory with the print items of PrintTarget, then handed to
-// the target as one text: a report prints tens of thousands of lines of some twenty
-// items each, and item by item through the target each costs a call and a check of
-// the line's wrap.
+// the target as one text, rather than item by item, each with a call and a check of the
+// line's wrap.
 //
 // The layout is written once, for either kind of target:
 //

@@ -12,8 +12,8 @@
 // - none (the default): the printer file (PRINTER.TXT). A job's bytes are kept and
 //   appended in one call when 64 KiB are kept, at every key wait of the screen (Flush:
 //   what was printed so far is in the file while the user is asked something), when
-//   the job ends and when a failure ends it: a report of thousands of lines costs tens
-//   of write calls, not one per line or page. Outside a job every line is appended at
+//   the job ends and when a failure ends it: a report is written in a few large
+//   calls, not one per line or page. Outside a job every line is appended at
 //   its line end;
 // - a sink (a PDF per job, a command fed the job): the job's bytes are collected and handed
 //   over when the job ends. A sink that fails keeps the job in the printer file instead.

@@ -1,5 +1,5 @@
 // A data file read whole in one call, for a procedure that walks it: a report reads the
-// records of every item, and a read per record costs a system call each. The view reads
+// records of every item, in one read rather than one per record. The view reads
 // through DataFile, so it sees what an open transaction staged. Writes made through it
 // reach the file and the copy together; a write made to the file by other means is not
 // seen, so a view lives no longer than the one procedure that made it.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/datafile.h"
+#include "core/failure_text.h"
 #include "core/platform.h"
 
 // INVENTRY.JNL, little-endian throughout:

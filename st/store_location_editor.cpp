@@ -3,6 +3,7 @@
 // to abandon. However it ends, StoreCount is the record count of STRINF.DT2 (plus the
 // new location, when one was started) and StoreTable holds exactly those entries.
 #include "st/store_location_editor.h"
+#include "ui/function_keys.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@
 
 #include "model/store_location.h"
 #include "st/code_editor.h"
-#include "st/code_tables_menu.h"
 #include "ui/damaged_files.h"
 #include "ui/key_table.h"
 #include "ui/keys.h"

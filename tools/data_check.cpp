@@ -2,10 +2,17 @@
 
 #include <dirent.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/records.h"
+#include "core/storage.h"
+#include "model/file_names.h"
+#include "model/file_reader.h"
+
+namespace {
+
+// The map's keys are std::string: name the seven by their constants.
+std::string Name(std::string_view name) { return std::string(name); }
+
+}  // namespace
 
 DataFileBytes ReadDataFiles(const std::string& dir) {
   DataFileBytes files;
@@ -13,9 +20,8 @@ DataFileBytes ReadDataFiles(const std::string& dir) {
   while (dirent* e = d ? ::readdir(d) : nullptr) {
     std::string name = e->d_name;
     if (name.size() < 4 || name.compare(name.size() - 4, 3, ".DT") != 0) continue;
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!bytes.empty()) files[name] = std::move(bytes);
+    FileContents file = ReadWholeFile(PosixStorage(), dir, name);
+    if (!file.bytes.empty()) files[name] = std::move(file.bytes);
   }
   if (d) ::closedir(d);
   return files;
@@ -25,10 +31,15 @@ std::vector<std::string> CheckDataFiles(const DataFileBytes& given, bool numbers
   DataFileBytes files = given;
   std::vector<std::string> faults;
   auto fault = [&](const std::string& text) { faults.push_back(text); };
+  const std::string index = Name(DataFileName::StockIndex), master = Name(DataFileName::StockMaster),
+                    store = Name(DataFileName::StoreStock), storeInfo = Name(DataFileName::StoreInfo);
   const std::map<std::string, size_t> lengths = {
-      {"st-1.DT1", StockIndexEntry::Length},     {"ST-2.DT1", StockMasterRecord::Length},
-      {"STORE-3.DT1", StoreStockRecord::Length}, {"STRINF.DT2", StoreInfoRecord::Length},
-      {"CATCD.DT2", CategoryCodeRecord::Length}, {"MANCD.DT2", ManufacturerCodeRecord::Length}};
+      {index, StockIndexEntry::Length},
+      {master, StockMasterRecord::Length},
+      {store, StoreStockRecord::Length},
+      {storeInfo, StoreInfoRecord::Length},
+      {Name(DataFileName::CategoryCodes), CategoryCodeRecord::Length},
+      {Name(DataFileName::ManufacturerCodes), ManufacturerCodeRecord::Length}};
   for (auto& [name, bytes] : files) {
     size_t l = lengths.count(name) ? lengths.at(name) : MovementRecord::Length;
     if (bytes.size() % l != 0) fault(name + " holds a part record");
@@ -43,20 +54,19 @@ std::vector<std::string> CheckDataFiles(const DataFileBytes& given, bool numbers
   constexpr auto* Store = static_cast<StoreStockRecord*>(nullptr);
   constexpr auto* Movement = static_cast<MovementRecord*>(nullptr);
 
-  size_t masters = count("ST-2.DT1", StockMasterRecord::Length);
-  if (count("STORE-3.DT1", StoreStockRecord::Length) != masters * 15)
-    fault("STORE-3.DT1 does not hold fifteen records per master record");
+  size_t masters = count(master, StockMasterRecord::Length);
+  if (count(store, StoreStockRecord::Length) != masters * ItemStoreLineCount)
+    fault(store + " does not hold fifteen records per master record");
   std::map<int, int> named;
-  for (size_t i = 1; i <= count("st-1.DT1", StockIndexEntry::Length); ++i) {
-    StockIndexEntry e = get("st-1.DT1", i, Index);
+  for (size_t i = 1; i <= count(index, StockIndexEntry::Length); ++i) {
+    StockIndexEntry e = get(index, i, Index);
     if (e.masterRecord == 0) continue;
     std::string at = "index entry " + std::to_string(i);
     if (e.masterRecord < 0 || static_cast<size_t>(e.masterRecord) > masters) {
       fault(at + " names master record " + std::to_string(e.masterRecord) + ", which is not on file");
       continue;
     }
-    if (numbersMatch &&
-        get("ST-2.DT1", static_cast<size_t>(e.masterRecord), Master).stockNumber != e.stockNumber)
+    if (numbersMatch && get(master, static_cast<size_t>(e.masterRecord), Master).stockNumber != e.stockNumber)
       fault(at + " and its master record have different stock numbers");
     if (++named[e.masterRecord] == 2)
       fault("master record " + std::to_string(e.masterRecord) + " is named twice");
@@ -65,18 +75,20 @@ std::vector<std::string> CheckDataFiles(const DataFileBytes& given, bool numbers
 
   // Store lines 1 to 15 by abbreviation, the first line of an abbreviation as posting finds it.
   std::map<std::string, int> lineOf;
-  for (size_t k = 1; k <= std::min<size_t>(15, count("STRINF.DT2", StoreInfoRecord::Length)); ++k) {
-    std::string a = get("STRINF.DT2", k, static_cast<StoreInfoRecord*>(nullptr)).abbreviation;
+  for (size_t k = 1; k <= std::min<size_t>(ItemStoreLineCount, count(storeInfo, StoreInfoRecord::Length));
+       ++k) {
+    std::string a = get(storeInfo, k, static_cast<StoreInfoRecord*>(nullptr)).abbreviation;
     if (!a.empty() && static_cast<unsigned char>(a[0]) > 32) lineOf.try_emplace(a, static_cast<int>(k));
   }
   std::map<int, long> in, out, movedIn, movedOut;
-  for (size_t m = 1; m <= masters && m * 15 <= count("STORE-3.DT1", StoreStockRecord::Length); ++m) {
-    StockMasterRecord master = get("ST-2.DT1", m, Master);
-    bool live = TrimRight(master.stockNumber) != "0";
-    for (int k = 1; k <= 15; ++k) {
-      StoreStockRecord s = get("STORE-3.DT1", (m - 1) * 15 + static_cast<size_t>(k), Store);
-      if (live && s.stockNumber != master.stockNumber + " ")
-        fault("store record " + std::to_string((m - 1) * 15 + k) + " does not carry its item's number");
+  for (size_t m = 1; m <= masters && m * ItemStoreLineCount <= count(store, StoreStockRecord::Length); ++m) {
+    StockMasterRecord item = get(master, m, Master);
+    bool live = TrimRight(item.stockNumber) != "0";
+    for (int k = 1; k <= ItemStoreLineCount; ++k) {
+      long n = StoreRecordNumber(static_cast<long>(m), k);
+      StoreStockRecord s = get(store, static_cast<size_t>(n), Store);
+      if (live && s.stockNumber != item.stockNumber + " ")
+        fault("store record " + std::to_string(n) + " does not carry its item's number");
       in[k] += s.quantityIn;
       out[k] += s.quantityOut;
     }
@@ -90,8 +102,8 @@ std::vector<std::string> CheckDataFiles(const DataFileBytes& given, bool numbers
         movedOut[lineOf[r.fromLocation]] += r.quantity;
     }
   };
-  held("MOVEMENT.DT2", nullptr);
-  for (auto& [abbreviation, line] : lineOf) held(abbreviation + "MVMNT.DT2", &abbreviation);
+  held(Name(DataFileName::MovementLog), nullptr);
+  for (auto& [abbreviation, line] : lineOf) held(StoreMovementFileName(abbreviation), &abbreviation);
   for (auto& [abbreviation, line] : lineOf) {
     if (in[line] != movedIn[line])
       fault(abbreviation + ": units in " + std::to_string(in[line]) + ", movements in " +

@@ -12,8 +12,8 @@
 #include "core/datafile.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/inventory.h"
 #include "model/stock_index.h"
-#include "tools/headless.h"
 
 namespace {
 
@@ -251,8 +251,7 @@ void WriteSample(const std::string& dir, const SampleShape& shape) {
   Dice d(shape.seed * 31u + 7);
   std::vector<StoreInfoRecord> stores = SampleStores(shape);
   std::vector<StockMasterRecord> items = SampleItems(shape);
-  HeadlessProgram h(dir);
-  Program& p = h.p;
+  Inventory p(dir);
   DataFiles& f = p.files;
   for (DataFile* file : f.all()) file->Open();
   // One transaction for the whole data set: it is there complete, or not at all.

@@ -13,15 +13,20 @@
 
 #include "core/console.h"
 #include "core/printer.h"
+#include "core/records.h"
 #include "fuzz_support.h"
 #include "model/data_files.h"
 #include "model/file_check.h"
+#include "model/file_names.h"
+#include "ui/program.h"
 
 namespace {
 
-const char* const Names[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
-                             "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
-constexpr size_t Lengths[] = {18, 93, 35, 147, 71, 27, 28};
+// The record lengths of DataFileName::All, in its order.
+constexpr size_t Lengths[] = {StockIndexEntry::Length,       StockMasterRecord::Length,
+                              StoreStockRecord::Length,      StoreInfoRecord::Length,
+                              MovementRecord::Length,        CategoryCodeRecord::Length,
+                              ManufacturerCodeRecord::Length};
 
 // One directory for the whole run, removed at its end. A plain array: it must outlive
 // the exit handler that removes it.
@@ -52,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> before(7);
   std::vector<bool> present(7);
   for (int f = 0; f < 7; ++f) {
-    std::string path = dir + "/" + Names[f];
+    std::string path = dir + "/" + std::string(DataFileName::All[static_cast<size_t>(f)]);
     ::unlink(path.c_str());
     uint8_t control = at < size ? data[at++] : 0;
     size_t length = 0;
@@ -77,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     before[f] = Contents(path);
   }
 
-  BytesTerminal terminal(nullptr, 0);
+  ScriptedTerminal terminal;
   Console con(terminal);
-  StillPlatform platform;
+  FixedPlatform platform;
   Printer printer(dir + "/PRINTER.TXT");
   Program p(con, printer, platform, dir);
   try {
@@ -92,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A file the program cannot use at all ends it with its message: also a fair end.
   }
   for (int f = 0; f < 7; ++f) {
-    std::string path = dir + "/" + Names[f];
+    std::string path = dir + "/" + std::string(DataFileName::All[static_cast<size_t>(f)]);
     struct stat st;
     bool there = ::lstat(path.c_str(), &st) == 0;
     Expect(there == present[f]);

@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  BytesTerminal terminal(data + 2, size - 2);
+  ScriptedTerminal terminal;
+  terminal.keys = KeysFromBytes(data + 2, size - 2);
   Console con(terminal);
   con.Color(data[0] & 15, (data[0] >> 4) & 7);
   con.Locate(1 + data[1] % 25, 1 + (data[1] / 25) % 80);
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Expect(con.CursorRow() >= 1 && con.CursorRow() <= 25);
       Expect(con.CursorColumn() >= 1 && con.CursorColumn() <= 80);
     }
-  } catch (const InputEnd&) {
+  } catch (const ScriptExhausted&) {
   }
+  Expect(!terminal.cursorLeftScreen);
   // Whatever was typed, every byte on the screen has a glyph, and a glyph's byte is
   // the byte again.
   for (int r = 1; r <= 25; ++r)

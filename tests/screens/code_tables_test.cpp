@@ -565,7 +565,7 @@ TEST_P(CodeEditorTest, ALongListScrollsUnderTheQuestions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CodeEditorTest, ::testing::ValuesIn(Twins),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- the code panels ----
 

@@ -25,6 +25,7 @@
 #include "model/store_location.h"
 #include "model/zero_out.h"
 #include "support/harness.h"
+#include "testing/fault_storage.h"
 #include "tools/data_check.h"
 
 namespace {
@@ -88,8 +89,8 @@ struct Operation {
 
 class CrashSweep : public ::testing::Test {
  protected:
-  FakeTerminal terminal;
-  FakePlatform platform;
+  ScriptedTerminal terminal;
+  FixedPlatform platform;
   Console con{terminal};
   // The item a save writes, as the stock screen holds it.
   StockMasterRecord master;

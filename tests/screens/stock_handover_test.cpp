@@ -17,10 +17,10 @@ namespace {
 // Notes the stack frame of every key read, keyed by the screen it was read on (told by
 // a text only that screen shows) and the cursor position, which tells the screen's own
 // key wait from the line inputs it asks.
-class DepthTerminal : public FakeTerminal {
+class DepthTerminal : public ScriptedTerminal {
  public:
   void Present(const ScreenCells& cells, int row, int column) override {
-    FakeTerminal::Present(cells, row, column);
+    ScriptedTerminal::Present(cells, row, column);
     auto text = [&](int r, int c, const char* s) {
       for (int i = 0; s[i]; ++i)
         if (cells[r - 1][c - 1 + i].ch != static_cast<uint8_t>(s[i])) return false;
@@ -37,7 +37,7 @@ class DepthTerminal : public FakeTerminal {
   std::string ReadKey() override {
     if (!screen.empty()) frames[screen].insert(__builtin_frame_address(0));
     ++reads[screen];
-    return FakeTerminal::ReadKey();
+    return ScriptedTerminal::ReadKey();
   }
   std::string screen;
   std::map<std::string, std::set<void*>> frames;
@@ -51,7 +51,7 @@ TEST(StockHandOver, ThousandsOfHandOversLeaveTheStackWhereItWas) {
       .Item(1, "A100", "WIDGET")
       .Line(1, 1, {.price = 1, .begin = 3});
   DepthTerminal terminal;
-  FakePlatform platform;
+  FixedPlatform platform;
   Console con(terminal);
   Printer printer(dir.File("PRINTER.TXT"));
   Program p(con, printer, platform, dir.path());

@@ -297,7 +297,7 @@ TEST_F(StockScreenTest, MasterRecordThatIsNotOnFile) {
     EXPECT_EQ((std::vector{Bytes("st-1.DT1"), Bytes("ST-2.DT1"), Bytes("STORE-3.DT1")}), before) << m;
   };
   // ST-2.DT1 holds one record.
-  for (int16_t m : {2, 0, -3}) check(m);
+  for (int16_t m : std::initializer_list<int16_t>{2, 0, -3}) check(m);
   // As long as it can be: the store records of record 2185 would pass 32767.
   auto master = Bytes("ST-2.DT1");
   master.resize(2185 * StockMasterRecord::Length);

@@ -12,6 +12,7 @@
 #include "model/data_files.h"
 #include "model/stock_index.h"
 #include "model/zero_out.h"
+#include "testing/fault_storage.h"
 
 namespace {
 
@@ -192,8 +193,8 @@ TEST(ZeroStoreStockTest, OnlyCarriedItemsAreChanged) {
 // the first.
 class InterruptedZeroOut : public ::testing::Test {
  protected:
-  FakeTerminal terminal;
-  FakePlatform platform;
+  ScriptedTerminal terminal;
+  FixedPlatform platform;
   Console con{terminal};
 
   // What belongs to store line k: its three store records, its store record and its

@@ -13,68 +13,6 @@
 #include "app/startup.h"
 #include "model/data_files.h"
 
-std::deque<std::string> ParseKeys(const std::string& script) {
-  static const std::map<std::string, std::string> named = [] {
-    std::map<std::string, std::string> m;
-    for (int i = 1; i <= 10; ++i) m["F" + std::to_string(i)] = std::string(1, '\0') + char(58 + i);
-    m["ENTER"] = "\r";
-    m["ESC"] = "\x1b";
-    m["BS"] = "\b";
-    m["SPACE"] = " ";
-    auto ext = [](uint8_t code) { return std::string(1, '\0') + char(code); };
-    m["HOME"] = ext(scan::Home);
-    m["UP"] = ext(scan::Up);
-    m["PGUP"] = ext(scan::PgUp);
-    m["LEFT"] = ext(scan::Left);
-    m["RIGHT"] = ext(scan::Right);
-    m["END"] = ext(scan::End);
-    m["DOWN"] = ext(scan::Down);
-    m["PGDN"] = ext(scan::PgDn);
-    m["INS"] = ext(scan::Ins);
-    m["DEL"] = ext(scan::Del);
-    return m;
-  }();
-  std::deque<std::string> keys;
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] == '{') {
-      size_t end = script.find('}', i);
-      if (end != std::string::npos) {
-        auto it = named.find(script.substr(i + 1, end - i - 1));
-        if (it != named.end()) {
-          keys.push_back(it->second);
-          i = end;
-          continue;
-        }
-      }
-    }
-    keys.push_back(std::string(1, script[i]));
-  }
-  return keys;
-}
-
-void FakeTerminal::Type(const std::string& script) {
-  for (auto& k : ParseKeys(script)) keys.push_back(k);
-}
-
-std::string FakeTerminal::ReadKey() {
-  if (keys.empty()) throw ScriptExhausted{};
-  std::string k = keys.front();
-  keys.pop_front();
-  ++keysRead;
-  return k;
-}
-
-void FakePlatform::Sleep(double s) {
-  slept += s;
-  seconds += s;
-  if (seconds >= 86400) seconds -= 86400;
-}
-
-int FakePlatform::RunCommand(const std::string& command) {
-  commands.push_back(command);
-  return commandStatus;
-}
-
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "inventory-test-XXXXXX").string();
   if (!::mkdtemp(templ.data())) std::abort();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,44 +14,9 @@
 #include "core/printer.h"
 #include "core/records.h"
 #include "core/terminal.h"
+#include "testing/fixed_platform.h"
+#include "testing/scripted_terminal.h"
 #include "ui/program.h"
-
-// Thrown when a screen waits for a key the script does not have: the test is over.
-struct ScriptExhausted {};
-
-// Keys as typed: plain characters, and {F1}..{F10}, {ENTER}, {ESC}, {BS}, {SPACE},
-// {UP}, {DOWN}, {LEFT}, {RIGHT}, {HOME}, {END}, {PGUP}, {PGDN}, {INS}, {DEL}.
-std::deque<std::string> ParseKeys(const std::string& script);
-
-class FakeTerminal : public Terminal {
- public:
-  void Type(const std::string& script);
-  void Present(const ScreenCells&, int, int) override { ++presents; }
-  std::string ReadKey() override;
-  void Beep() override { ++beeps; }
-  void Suspend() override { ++suspends; }
-  void Resume() override { ++resumes; }
-
-  std::deque<std::string> keys;
-  int presents = 0, beeps = 0, suspends = 0, resumes = 0;
-  long keysRead = 0;
-};
-
-class FakePlatform : public Platform {
- public:
-  std::string Today() override { return today; }
-  double SecondsSinceMidnight() override { return seconds; }
-  void Sleep(double s) override;
-  int RunCommand(const std::string& command) override;
-  std::string CommandSearchPath() override { return searchPath; }
-
-  std::string today = "03-15-2026";
-  double seconds = 36000;
-  double slept = 0;
-  std::vector<std::string> commands;
-  int commandStatus = 0;
-  std::string searchPath = "/usr/local/bin:/usr/bin:/bin";
-};
 
 class TempDir {
  public:
@@ -147,8 +111,8 @@ class ScreenTest : public ::testing::Test {
 
   TempDir dir;
   Fixture fixture{dir.path()};
-  FakeTerminal terminal;
-  FakePlatform platform;
+  ScriptedTerminal terminal;
+  FixedPlatform platform;
   Console con{terminal};
   Printer printer{dir.File("PRINTER.TXT")};
   std::unique_ptr<Program> program;

@@ -10,7 +10,7 @@ class ConsoleTest : public ::testing::Test {
  protected:
   std::string Row(int r) { return con.RowText(r); }
   std::string Text(int row, int column, int n) { return Row(row).substr(column - 1, n); }
-  FakeTerminal terminal;
+  ScriptedTerminal terminal;
   Console con{terminal};
 };
 

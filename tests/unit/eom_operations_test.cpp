@@ -9,6 +9,7 @@
 #include "model/file_names.h"
 #include "model/zero_out.h"
 #include "support/harness.h"
+#include "testing/fault_storage.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(EomOperationsTest, TheBackupNamesItsFolderOrWhyThereIsNone) {
   fixture.Store(1, "AB", "NORTH").Item(1, "A1");
   fixture.Put("ABMVMNT.DT2", 1, MovementRecord{});
   WriteFileBytes(dir.File("NOTES.TXT"), Hex("41"));
-  FakePlatform platform;  // 03-15-2026, 10:00:00
+  FixedPlatform platform;  // 03-15-2026, 10:00:00
   Open();
   FolderCopy copy = BackUpBeforeZeroOut(*inv, platform);
   EXPECT_EQ(copy.error, "");

@@ -145,4 +145,15 @@ TEST_F(ExportCsvTest, AFailureNamesItAndLeavesNoHalfFile) {
   EXPECT_FALSE(FileExists(out.File("stock.csv")));
 }
 
+// Read through the storage seam: something there that is not a readable file is named,
+// and nothing is written.
+TEST_F(ExportCsvTest, ADataFileThatCannotBeReadIsNamed) {
+  std::filesystem::remove(data.File("STRINF.DT2"));
+  std::filesystem::create_directory(data.File("STRINF.DT2"));
+  std::string message;
+  EXPECT_FALSE(ExportCsv(data.path(), out.path(), message));
+  EXPECT_EQ(message, "A directory stands in the place of the file reading STRINF.DT2");
+  EXPECT_FALSE(FileExists(out.File("stock.csv")));
+}
+
 }  // namespace

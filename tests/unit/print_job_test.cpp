@@ -130,7 +130,7 @@ class PrintJobTest : public ::testing::Test {
   std::string PdfPath(const std::string& name) const { return dir.File("reports/" + name); }
 
   TempDir dir;
-  FakePlatform clock;
+  FixedPlatform clock;
   Printer printer{dir.File("PRINTER.TXT")};
   Notices notices;
 };

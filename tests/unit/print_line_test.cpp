@@ -84,7 +84,7 @@ TEST(PrintLine, PrintsWhatTheItemsPrint) {
 
 TEST(PrintLine, ShowsOnTheScreenWhatTheItemsShow) {
   for (const Layout& l : Layouts) {
-    FakeTerminal t1, t2;
+    ScriptedTerminal t1, t2;
     Console itemByItem(t1), inOne(t2);
     for (Console* con : {&itemByItem, &inOne}) {
       con->Color(14, 1);

@@ -51,7 +51,7 @@ namespace {
 // something or the job ends, and in the end exactly what was printed.
 TEST(Printer, AJobAppendsBeforeEveryKeyWaitAndAtItsEnd) {
   TempDir dir;
-  FakeTerminal terminal;
+  ScriptedTerminal terminal;
   terminal.Type("{ENTER}");
   Console con(terminal);
   Printer prn(dir.File("PRINTER.TXT"));
