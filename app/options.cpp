@@ -63,7 +63,8 @@ Options ParseOptions(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]\n"
+  return "usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] "
+         "[--version]\n"
          "\n"
          "Without options, runs the inventory program on the data files of the current\n"
          "directory.\n"

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());

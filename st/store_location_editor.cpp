@@ -3,7 +3,6 @@
 // to abandon. However it ends, StoreCount is the record count of STRINF.DT2 (plus the
 // new location, when one was started) and StoreTable holds exactly those entries.
 #include "st/store_location_editor.h"
-#include "ui/function_keys.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 #include "model/store_location.h"
 #include "st/code_editor.h"
 #include "ui/damaged_files.h"
+#include "ui/function_keys.h"
 #include "ui/key_table.h"
 #include "ui/keys.h"
 #include "ui/palette.h"
