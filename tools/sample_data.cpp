@@ -12,6 +12,7 @@
 #include "core/datafile.h"
 #include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/file_names.h"
 #include "model/inventory.h"
 #include "model/stock_index.h"
 
@@ -242,11 +243,9 @@ std::vector<MovementRecord> SampleMovements(const SampleShape& shape, int count,
 
 void WriteSample(const std::string& dir, const SampleShape& shape) {
   Check(shape);
-  const char* const names[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
-                               "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
-  for (const char* name : names)
-    if (std::filesystem::exists(std::filesystem::path(dir) / ResolveFileName(dir, name)))
-      throw std::invalid_argument(dir + " already holds data files (" + name + ")");
+  for (std::string_view name : DataFileName::All)
+    if (std::filesystem::exists(std::filesystem::path(dir) / ResolveFileName(dir, std::string(name))))
+      throw std::invalid_argument(dir + " already holds data files (" + std::string(name) + ")");
 
   Dice d(shape.seed * 31u + 7);
   std::vector<StoreInfoRecord> stores = SampleStores(shape);

@@ -47,7 +47,7 @@ struct Program : Inventory {
 
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;
-  int16_t StockNotFound = 0;
+  bool StockNotFound = false;
   std::string StockKey;
 
   // The item on the stock screens.

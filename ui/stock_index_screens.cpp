@@ -4,7 +4,7 @@
 
 bool LookUpStockKey(Program& p) {
   std::optional<StockMatch> match = FindStockNumber(p, p.StockKey);
-  p.StockNotFound = match ? 0 : 1;
+  p.StockNotFound = !match;
   if (match) {
     p.IndexPosition = match->position;
     p.CurrentMasterRecord = match->masterRecord;

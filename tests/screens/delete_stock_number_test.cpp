@@ -118,7 +118,7 @@ TEST_F(DeleteStockNumberTest, DeletedItemIsGoneUntilANewItemTakesItsRecordsAfter
   EXPECT_EQ(p().NextMasterRecord, 4) << "no record taken from the end";
   p().StockKey = "D100";
   LookUpStockKey(p());
-  EXPECT_EQ(p().StockNotFound, 0);
+  EXPECT_FALSE(p().StockNotFound);
   EXPECT_EQ(p().CurrentMasterRecord, 2);
 }
 

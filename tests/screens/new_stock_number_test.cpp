@@ -256,7 +256,7 @@ TEST_F(NewStockNumberTest, ARunOfNewItemsFromTheMainMenu) {
   for (const char* key : {"A5", "M100", "Z9"}) {
     p().StockKey = key;
     LookUpStockKey(p());
-    EXPECT_EQ(p().StockNotFound, 0) << key;
+    EXPECT_FALSE(p().StockNotFound) << key;
   }
   Run(ScreenId::MainMenu, "{F1}z9{ENTER}");
   EXPECT_EQ(Text(1, 44, 8), " WIDGET ");
