@@ -170,7 +170,8 @@ void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
       answer = AskCount(con);
       con.At(7, 18).Spaces(6);
       if (answer.kind != CountAnswer::Kind::Count) break;
-      if (MergeCount(p, line, entry.masterRecord, answer.count).outcome != CountMergeOutcome::BeyondRange) break;
+      if (MergeCount(p, line, entry.masterRecord, answer.count).outcome != CountMergeOutcome::BeyondRange)
+        break;
       ShowRefusal(p, CountMessageRow, "That count gives figures beyond -32768 to 32767");
       refused = true;
       Paint(con, Palette::Screen);

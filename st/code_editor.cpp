@@ -66,8 +66,8 @@ void CodeEditor(Program& p, const CodeTable& t) {
       con.At(10, 5).Text("Note: items use upper-case codes; \"").Text(r.code).Text("\" will not match them.");
       con.At(11, 5).Text("Type it as \"").Text(UpperCase(r.code)).Text("\" for items to find it.");
     }
-    const std::string more =
-        con.At(7, 5).PromptInput("<ENTER> For Menu,  Enter <C> to Add More Codes", InputOptions{.escape = true});
+    const std::string more = con.At(7, 5).PromptInput("<ENTER> For Menu,  Enter <C> to Add More Codes",
+                                                      InputOptions{.escape = true});
     if (con.Escaped() || more != "C") return;
   }
 }

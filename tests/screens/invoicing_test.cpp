@@ -119,7 +119,8 @@ TEST_F(InvoicingTest, AStoreThatSoldNothingIsAskedAboutFirst) {
   EXPECT_EQ(Text(14, 5, 64), "Press <P> to print it anyway,   any other key to skip this store");
   EXPECT_EQ(Printed(), "") << "skipped: nothing printed";
   Invoice("1{ENTER}99{ENTER}p");
-  EXPECT_EQ(Row(10), RowOf({{1, "F1-"}, {5, "Enter Freight Charges   $   0.00"}})) << "on the word, the terms";
+  EXPECT_EQ(Row(10), RowOf({{1, "F1-"}, {5, "Enter Freight Charges   $   0.00"}}))
+      << "on the word, the terms";
 }
 
 TEST_F(InvoicingTest, TermsDialogue) {
