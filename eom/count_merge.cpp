@@ -24,15 +24,10 @@ constexpr int CountMessageRow = 8;
 // Merging a store twice adds its month's sales to the year to date twice; that is the
 // user's call, made before anything is written. True to go on.
 bool ConfirmSecondMerge(Program& p, int line) {
-  Console& con = p.con;
-  Paint(con, Palette::Screen);
-  con.Cls();
-  con.At(8, 5).Text("FOR ").Text(StoreName(p, line)).LineEnd();
-  con.At(10, 5).Text("Counts of this store were already merged this month.").LineEnd();
-  con.At(11, 5).Text("Merging again adds its sales to the year to date again.").LineEnd();
-  con.At(14, 5).Text("Press <C> to merge again,   any other key for the Menu").LineEnd();
-  std::string key = con.WaitKey();
-  return key == "C" || key == "c";
+  return StoreWarningKey(p, line,
+                         {"Counts of this store were already merged this month.",
+                          "Merging again adds its sales to the year to date again."},
+                         "Press <C> to merge again,   any other key for the Menu", 'C');
 }
 
 void DrawMergeScreen(Program& p, int line) {

@@ -252,15 +252,10 @@ bool ConfirmNothingSold(Program& p, const ItemFiles& files, int line) {
     const StoreStockRecord& s = lines[static_cast<size_t>(i)];
     if (Carried(s) && s.soldThisMonth != 0) return true;
   }
-  Console& con = p.con;
-  Paint(con, Palette::Screen);
-  con.Cls();
-  con.At(8, 5).Text("FOR ").Text(StoreName(p, line)).LineEnd();
-  con.At(10, 5).Text("No units of this store were sold this month: its invoice lists no items.").LineEnd();
-  con.At(11, 5).Text("After the zero-out, the month's sales are gone.").LineEnd();
-  con.At(14, 5).Text("Press <P> to print it anyway,   any other key to skip this store").LineEnd();
-  const std::string key = con.WaitKey();
-  return key == "P" || key == "p";
+  return StoreWarningKey(p, line,
+                         {"No units of this store were sold this month: its invoice lists no items.",
+                          "After the zero-out, the month's sales are gone."},
+                         "Press <P> to print it anyway,   any other key to skip this store", 'P');
 }
 
 }  // namespace

@@ -74,6 +74,24 @@ std::string NoStoreMessage(const Program& p, int line) {
 
 }  // namespace
 
+void ShowStoreWarning(Console& con, const std::string& name, std::initializer_list<std::string_view> lines,
+                      std::string_view question) {
+  con.Cls();
+  con.At(8, 5).Text("FOR ").Text(name).LineEnd();
+  int row = 10;
+  for (std::string_view line : lines) con.At(row++, 5).Text(line).LineEnd();
+  con.At(14, 5).Text(question).LineEnd();
+}
+
+bool StoreWarningKey(Program& p, int line, std::initializer_list<std::string_view> lines,
+                     std::string_view question, char go) {
+  Console& con = p.con;
+  Paint(con, Palette::Screen);
+  ShowStoreWarning(con, StoreName(p, line), lines, question);
+  const std::string key = con.WaitKey();
+  return UpperCase(key) == std::string(1, go);
+}
+
 void ShowStoreList(Program& p, bool headingsOverBothColumns) {
   Console& con = p.con;
   Paint(con, Palette::Screen);

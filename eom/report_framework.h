@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,15 @@ struct StoreSelection {
 // redrawn, the screen otherwise as it was), and so is a 32nd line. 31 and up end the
 // dialogue, 98 abandons it, and so does Esc.
 StoreSelection SelectStoreLines(Program& p);
+
+// The screen that stops before a step about one store the user may not mean: cleared,
+// "FOR <name>" on row 8, the lines from row 10, the question on row 14. The caller asks.
+void ShowStoreWarning(Console& con, const std::string& name, std::initializer_list<std::string_view> lines,
+                      std::string_view question);
+// The same for store `line` on the screen's colours, answered by one key: true when it is
+// `go` (either case), any other key says no.
+bool StoreWarningKey(Program& p, int line, std::initializer_list<std::string_view> lines,
+                     std::string_view question, char go);
 
 // "P" (or any key but "S") for the printer, after the paper question; "S" for the screen,
 // which is then cleared on background 7.

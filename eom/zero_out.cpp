@@ -36,13 +36,11 @@ std::string TakeBackup(Program& p) {
 // with every beginning inventory 0; only a typed YES lets that happen. True to go on.
 bool ConfirmUnmergedStore(Program& p, const std::string& name) {
   Console& con = p.con;
-  con.Cls();
   con.Beep();
-  con.At(8, 5).Text("FOR ").Text(name).LineEnd();
-  con.At(10, 5).Text("The counts of this store were not merged since its last zero-out.").LineEnd();
-  con.At(11, 5).Text("Zeroing it out now, its stock becomes the counted quantities,").LineEnd();
-  con.At(12, 5).Text("which are all 0.").LineEnd();
-  con.At(14, 5).Text("Type YES to zero it out anyway,  anything else skips this store").LineEnd();
+  ShowStoreWarning(con, name,
+                   {"The counts of this store were not merged since its last zero-out.",
+                    "Zeroing it out now, its stock becomes the counted quantities,", "which are all 0."},
+                   "Type YES to zero it out anyway,  anything else skips this store");
   const std::string answer = con.At(16, 5).PromptInput("", InputOptions{.escape = true});
   return !con.Escaped() && UpperCase(answer) == "YES";
 }
