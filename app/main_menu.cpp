@@ -95,6 +95,10 @@ void DataBackup(Program& p) {
   // The shell's answer to a command it cannot find. Said on our own screen, which
   // comes back at once over whatever the shell printed.
   constexpr int NotFound = 127;
+  // BACK writes on the terminal as it stands: on a cleared screen, not over the menu.
+  Paint(con, Palette::Screen);
+  con.Cls();
+  con.Refresh();
   if (con.RunCommand(p.platform, "BACK") != NotFound) return;
   Paint(con, Palette::Screen);
   con.Cls();

@@ -103,6 +103,15 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
         s.command = value;
       return 1;
     }
+    if (name == "pause") {
+      if (v == "yes")
+        s.pause = true;
+      else if (v == "no")
+        s.pause = false;
+      else
+        p->Problem(p->line, "pause must be yes or no, not " + Quoted(value));
+      return 1;
+    }
     if (name == "paper") {
       if (v == "a4")
         s.paper = Paper::A4;

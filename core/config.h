@@ -22,6 +22,9 @@ struct Settings {
   std::string printerFile = "PRINTER.TXT";
   std::string command;
   Paper paper = Paper::A4;
+  // Whether `file` output stops for the paper questions of a printer ("pause = no": the
+  // file is not a printer's stand-in). PDF and command output never stop for paper.
+  bool pause = true;
 
   // "inventory.ini line 4: unknown key "papr" in [printer]", in line order.
   std::vector<std::string> problems;

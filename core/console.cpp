@@ -241,7 +241,7 @@ int Console::RunCommand(Platform& platform, const std::string& command) {
 
 // The line editor: echo at the cursor by the print rules, backspace takes back the last
 // character wherever the echo put it (also across a wrap or a scroll).
-std::string Console::ReadLine() {
+std::string Console::ReadLine(bool escape) {
   struct Spot {
     int row, column;
     bool pending;
@@ -255,6 +255,10 @@ std::string Console::ReadLine() {
     if (key.size() > 1) continue;  // extended keys do not edit
     uint8_t ch = static_cast<uint8_t>(key[0]);
     if (ch == 13) return line;
+    if (ch == 27 && escape) {
+      escaped_ = true;
+      return "";
+    }
     if (ch == 8) {
       if (line.empty()) continue;
       Spot s = spots.back();
@@ -288,7 +292,8 @@ std::string Console::ReadLine() {
 std::string Console::PromptInput(std::string_view prompt, InputOptions options) {
   Text(prompt);
   if (options.questionMark) Text("? ");
-  std::string line = ReadLine();
+  escaped_ = false;
+  std::string line = ReadLine(options.escape);
   if (!options.stayOnLine) LineEnd();
   size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -305,6 +310,7 @@ void Console::PromptNumber(std::string_view prompt, T& target, double low, doubl
                            InputOptions options) {
   for (;;) {
     std::optional<double> v = ParseNumber(PromptInput(prompt, options));
+    if (escaped_) return;
     if (v) {
       double value = round ? RoundHalfEven(*v) : *v;
       if (value >= low && value <= high) {

@@ -86,6 +86,9 @@ class PrintTarget {
 struct InputOptions {
   bool questionMark = true;  // "? " after the prompt
   bool stayOnLine = false;   // no line end after ENTER
+  // Esc ends the input as the question's way out: the line reads empty, a numeric target
+  // is left as it was, and Escaped() is true until the next input.
+  bool escape = false;
 };
 
 class Console : public PrintTarget {
@@ -122,6 +125,8 @@ class Console : public PrintTarget {
   void PromptInput(std::string_view prompt, int32_t& target, InputOptions options = {});
   void PromptInput(std::string_view prompt, float& target, InputOptions options = {});
   void PromptInput(std::string_view prompt, double& target, InputOptions options = {});
+  // Whether the last input was ended by Esc (asked with InputOptions::escape).
+  bool Escaped() const { return escaped_; }
 
   // Hands the terminal to a command through the platform and takes it back.
   int RunCommand(Platform& platform, const std::string& command);
@@ -148,7 +153,7 @@ class Console : public PrintTarget {
   void NewLine() override;
 
  private:
-  std::string ReadLine();
+  std::string ReadLine(bool escape);
   template <class T>
   void PromptNumber(std::string_view prompt, T& target, double low, double high, bool round,
                     InputOptions options);
@@ -161,6 +166,7 @@ class Console : public PrintTarget {
   int foreground_ = 7;
   int background_ = 0;
   uint8_t attr_ = 0x07;
+  bool escaped_ = false;
   long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
   std::function<void()> beforeKeyWait_;
 };

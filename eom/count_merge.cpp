@@ -1,10 +1,12 @@
 // The store count merge: every carried item of one store, in category order, with its
 // month figures; the counted quantity typed for it is stored at once with the sold
-// quantity it implies and the running sales of the year. 999 stops; the next merge of
-// the run goes on where this one stopped.
+// quantity it implies and the running sales of the year. 999 (or Esc) stops; the next
+// merge of the run goes on where this one stopped. B takes the item before back and
+// asks its count again.
 #include "model/count_merge.h"
 
 #include <string>
+#include <vector>
 
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
@@ -22,15 +24,10 @@ constexpr int CountMessageRow = 8;
 // Merging a store twice adds its month's sales to the year to date twice; that is the
 // user's call, made before anything is written. True to go on.
 bool ConfirmSecondMerge(Program& p, int line) {
-  Console& con = p.con;
-  Paint(con, Palette::Screen);
-  con.Cls();
-  con.At(8, 5).Text("FOR ").Text(StoreName(p, line)).LineEnd();
-  con.At(10, 5).Text("Counts of this store were already merged this month.").LineEnd();
-  con.At(11, 5).Text("Merging again adds its sales to the year to date again.").LineEnd();
-  con.At(14, 5).Text("Press <C> to merge again,   any other key for the Menu").LineEnd();
-  std::string key = con.WaitKey();
-  return key == "C" || key == "c";
+  return StoreWarningKey(p, line,
+                         {"Counts of this store were already merged this month.",
+                          "Merging again adds its sales to the year to date again."},
+                         "Press <C> to merge again,   any other key for the Menu", 'C');
 }
 
 void DrawMergeScreen(Program& p, int line) {
@@ -50,6 +47,53 @@ void DrawMergeScreen(Program& p, int line) {
   con.At(16, 27).Text("     INV   (+)  (-) INV  TOT. Sold").LineEnd();
   con.At(17, 1).Text(std::string(61, '-')).LineEnd();
   con.At(12, 11).Text("FOR ").Text(StoreName(p, line)).LineEnd();
+  con.At(3, 1).Text("Enter <B> to go back to the item before and count it again").LineEnd();
+}
+
+// What the count question gives: a count, the stop, or the way back.
+struct CountAnswer {
+  enum class Kind { Count, Stop, Back } kind = Kind::Count;
+  int16_t count = 0;
+  bool bareEnter = false;
+};
+
+// The count at (7, 5); what is neither a number of -32768 to 32767 nor B gets "Redo from
+// start" and is asked again where the cursor stands, as a numeric input does.
+CountAnswer AskCount(Console& con) {
+  con.At(7, 5);
+  for (;;) {
+    const std::string typed = con.PromptInput("<ENTER> = 0  ", InputOptions{.escape = true});
+    if (con.Escaped()) return {CountAnswer::Kind::Stop};
+    if (typed == "B" || typed == "b") return {CountAnswer::Kind::Back};
+    if (const std::optional<double> v = ParseNumber(typed)) {
+      const double n = RoundHalfEven(*v);
+      if (n >= -32768 && n <= 32767) {
+        const auto count = static_cast<int16_t>(n);
+        if (count == StopCount) return {CountAnswer::Kind::Stop};
+        return {CountAnswer::Kind::Count, count, typed.empty()};
+      }
+    }
+    con.Text("Redo from start").LineEnd();
+  }
+}
+
+// An item merged in this run, to go back to.
+struct MergedItem {
+  int position;
+  StoreStockRecord before;
+  bool bareEnter;
+};
+
+// How many counts went in as 0 by a bare ENTER, under the last figures; then a key.
+void ShowEnterCount(Program& p, long bareEnters) {
+  Console& con = p.con;
+  Paint(con, Palette::Screen);
+  con.At(20, 1).Spaces(80);
+  con.At(20, 1).Text(std::to_string(bareEnters)).Text(bareEnters == 1 ? " item was" : " items were");
+  con.Text(" taken as counted 0 by a bare <ENTER>").LineEnd();
+  con.At(22, 1);
+  con.WaitAnyKey();
+  Paint(con, Palette::Screen);
 }
 
 void ShowItem(Program& p, const StockMasterRecord& master, const StoreStockRecord& s) {
@@ -103,33 +147,53 @@ void MergeStoreCounts(Program& p, MergeResumePoint& resume) {
   if (!resuming && MergedThisMonth(p, line) && !ConfirmSecondMerge(p, line)) return;
   DrawMergeScreen(p, line);
 
+  std::vector<MergedItem> merged;
+  long bareEnters = 0;
   for (int i = start; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry entry = p.StockIndex[i];
     if (entry.masterRecord == 0) continue;
     StoreStockRecord s = ReadStoreLine(p, entry.masterRecord, line);
     const StockMasterRecord& master = files.Master(entry.masterRecord);
     if (!Carried(s)) continue;
+    const StoreStockRecord before = s;
     s.totalInventory = static_cast<int16_t>(BookTotal(s));
     ShowItem(p, master, s);
     con.At(5, 5).Text("Enter Store Count  or  <ENTER> For Next Line");
-    int16_t count = 0;
+    CountAnswer answer;
     bool refused = false;
     for (;;) {
-      con.At(7, 5).PromptInput("<ENTER> = 0  ", count);
+      answer = AskCount(con);
       con.At(7, 18).Spaces(6);
-      if (count == StopCount) break;
-      if (MergeCount(p, line, entry.masterRecord, count).outcome != CountMergeOutcome::BeyondRange) break;
+      if (answer.kind != CountAnswer::Kind::Count) break;
+      if (MergeCount(p, line, entry.masterRecord, answer.count).outcome != CountMergeOutcome::BeyondRange)
+        break;
       ShowRefusal(p, CountMessageRow, "That count gives figures beyond -32768 to 32767");
       refused = true;
       Paint(con, Palette::Screen);
     }
     if (refused) ClearRefusal(p, CountMessageRow, 8);
-    if (count == StopCount) {
+    if (answer.kind == CountAnswer::Kind::Stop) {
       resume = {static_cast<int16_t>(i), line, entry.categoryCode, entry.stockNumber};
+      ShowEnterCount(p, bareEnters);
       return;
     }
+    if (answer.kind == CountAnswer::Kind::Back) {
+      // Nothing merged before in this run: the same item is asked again.
+      if (!merged.empty()) {
+        const MergedItem last = merged.back();
+        merged.pop_back();
+        UndoMergeCount(p, line, p.StockIndex[last.position].masterRecord, last.before);
+        if (last.bareEnter) --bareEnters;
+        i = last.position;
+      }
+      --i;
+      continue;
+    }
+    merged.push_back({i, before, answer.bareEnter});
+    if (answer.bareEnter) ++bareEnters;
     con.Color(Colour::LightGreen, Colour::DarkGrey);
     con.At(10, 10).Text("S E A R C H I N G");
   }
   resume = {};
+  ShowEnterCount(p, bareEnters);
 }

@@ -59,6 +59,12 @@ void PrintGroupSummary(Program& p) {
   r.reportType = ReportContext::Type::EomSummary;  // a page break repeats the summary headings
   const ItemFiles files(p);
   r.groupName = files.CategoryName(FieldText(key, 2));
+  // On paper the page alone must say whose figures these are.
+  if (printer) {
+    p.printer.Text("STORE: ").Text(TrimRight(StoreName(p, line))).Text("   CATEGORY: ").Text(key).Text(" ");
+    p.printer.Text(TrimRight(r.groupName)).LineEnd();
+    ++r.lineCounter;
+  }
   SummaryColumnHeadings(p, r);
 
   CategoryTotals t;

@@ -131,7 +131,7 @@ void PageFooter(Program& p, const InvoiceTotals& totals) {
 void StartNextPage(Program& p, int line, const InvoiceTerms& terms, InvoiceTotals& totals) {
   Console& con = p.con;
   con.Cls();
-  con.At(15, 10).PromptInput("Start Next Page, <ENTER> when ready");
+  if (p.paperPrompts) con.At(15, 10).PromptInput("Start Next Page, <ENTER> when ready");
   PrintInvoiceHeading(p, line, terms.invoiceNumber, totals.pageNumber);
 }
 
@@ -222,7 +222,7 @@ void CostInformation(Program& p, const InvoiceTotals& totals) {
   Console& con = p.con;
   Printer& out = p.printer;
   con.Cls();
-  con.At(10, 5).PromptInput("Insert Yellow Copy for Cost Information Printout  <ENTER>");
+  if (p.paperPrompts) con.At(10, 5).PromptInput("Insert Yellow Copy for Cost Information Printout  <ENTER>");
   out.Tab(33).Text("Total Overall Cost of Goods").Tab(68).Using(tmpl::Dollars5, totals.costTotal).LineEnd();
   float profit = 0;
   float profitPercentage = 0;
@@ -243,6 +243,21 @@ void OfferEnvelope(Program& p, int line) {
   AddressEnvelope(p, line);
 }
 
+// An invoice of a store that sold nothing this month (after the zero-out, say) lists no
+// items and is due $ 0.00; it is printed only on the user's word. True to print.
+bool ConfirmNothingSold(Program& p, const ItemFiles& files, int line) {
+  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, line);
+  for (int i = 1; i <= p.StockIndexCount; ++i) {
+    if (p.StockIndex[i].masterRecord <= 0) continue;
+    const StoreStockRecord& s = lines[static_cast<size_t>(i)];
+    if (Carried(s) && s.soldThisMonth != 0) return true;
+  }
+  return StoreWarningKey(p, line,
+                         {"No units of this store were sold this month: its invoice lists no items.",
+                          "After the zero-out, the month's sales are gone."},
+                         "Press <P> to print it anyway,   any other key to skip this store", 'P');
+}
+
 }  // namespace
 
 void PrintStoreInvoices(Program& p) {
@@ -256,13 +271,14 @@ void PrintStoreInvoices(Program& p) {
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
     const int line = selection.lines[i];
+    if (!ConfirmNothingSold(p, files, line)) continue;
     InvoiceTerms terms;
     terms.notes = notes;
     InvoiceTotals totals;
     EnterInvoiceTerms(p, line, terms);
     notes = terms.notes;
     con.Cls();
-    con.At(1, 1).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
+    if (p.paperPrompts) con.At(1, 1).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
     PrintInvoiceHeading(p, line, terms.invoiceNumber, totals.pageNumber);
     con.Cls();
     Paint(con, Palette::Screen);

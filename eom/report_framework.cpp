@@ -1,7 +1,9 @@
 #include "eom/report_framework.h"
 
+#include <optional>
 #include <string>
 
+#include "core/numfmt.h"
 #include "model/category_order.h"
 #include "ui/palette.h"
 
@@ -45,11 +47,50 @@ void ClearAnswer(Console& con, int row, int column, std::string_view prompt) {
   con.At(row, column + static_cast<int>(prompt.size()) + 2).Spaces(8);
 }
 
+// A store line typed after `prompt` at (row, column). Unlike a numeric input, what is not
+// a number asks no "Redo from start" on the lines below (they hold the store list and
+// the refusal): it comes back empty, for the caller to refuse on its message row and ask
+// again in place. Esc comes back as `escaped`.
+struct TypedLine {
+  std::optional<int16_t> line;
+  bool escaped = false;
+};
+
+TypedLine AskTypedLine(Console& con, int row, int column, std::string_view prompt) {
+  const std::string typed = con.At(row, column).PromptInput(prompt, InputOptions{.escape = true});
+  if (con.Escaped()) return {std::nullopt, true};
+  const std::optional<double> v = ParseNumber(typed);
+  if (!v) return {};
+  const double n = RoundHalfEven(*v);
+  if (n < -32768 || n > 32767) return {};
+  return {static_cast<int16_t>(n), false};
+}
+
+std::string NotANumberMessage() { return "Redo from start"; }
+
 std::string NoStoreMessage(const Program& p, int line) {
   return "No store on line " + std::to_string(line) + ";  enter 1 to " + std::to_string(p.StoreCount);
 }
 
 }  // namespace
+
+void ShowStoreWarning(Console& con, const std::string& name, std::initializer_list<std::string_view> lines,
+                      std::string_view question) {
+  con.Cls();
+  con.At(8, 5).Text("FOR ").Text(name).LineEnd();
+  int row = 10;
+  for (std::string_view line : lines) con.At(row++, 5).Text(line).LineEnd();
+  con.At(14, 5).Text(question).LineEnd();
+}
+
+bool StoreWarningKey(Program& p, int line, std::initializer_list<std::string_view> lines,
+                     std::string_view question, char go) {
+  Console& con = p.con;
+  Paint(con, Palette::Screen);
+  ShowStoreWarning(con, StoreName(p, line), lines, question);
+  const std::string key = con.WaitKey();
+  return UpperCase(key) == std::string(1, go);
+}
 
 void ShowStoreList(Program& p, bool headingsOverBothColumns) {
   Console& con = p.con;
@@ -75,29 +116,35 @@ StoreSelection SelectStoreLines(Program& p) {
   static constexpr std::string_view First = "Enter Line # of Location for Report";
   static constexpr std::string_view Next = "Enter Line # of Next Location for Report";
   StoreSelection result;
-  auto ask = [&]() {
-    int16_t n = 0;
+  // 0 for a bare ENTER; nullopt for what is no number; Esc abandons, as 98 does.
+  auto ask = [&]() -> std::optional<int16_t> {
+    TypedLine typed;
     if (result.count == 0) {
       Paint(con, Palette::Screen);
-      con.At(SelectionRow, SelectionColumn).PromptInput(First, n);
-      return n;
+      typed = AskTypedLine(con, SelectionRow, SelectionColumn, First);
+    } else {
+      do {
+        Paint(con, NextQuestion);
+        typed = AskTypedLine(con, SelectionRow, SelectionColumn, Next);
+        con.At(SelectionRow, 51).Text("   ");
+      } while (typed.line == int16_t{0});
     }
-    do {
-      Paint(con, NextQuestion);
-      con.At(SelectionRow, SelectionColumn).PromptInput(Next, n);
-      con.At(SelectionRow, 51).Text("   ");
-    } while (n == 0);
-    return n;
+    if (typed.escaped) return int16_t{98};
+    return typed.line;
   };
   bool refused = false;
-  for (int16_t n = ask();; n = ask()) {
+  for (std::optional<int16_t> typed = ask();; typed = ask()) {
     if (refused) ClearRefusal(p, RefusalRow);
     refused = false;
-    if (n > HighestStoreLine) {
+    const int16_t n = typed.value_or(0);
+    if (typed && n > HighestStoreLine) {
       result.abandoned = n == 98;
       return result;
     }
-    if (n < 1 || n > p.StoreCount) {
+    if (!typed) {
+      ShowRefusal(p, RefusalRow, NotANumberMessage() + ",  <99> to Start,  <98> to ABANDON");
+      refused = true;
+    } else if (n < 1 || n > p.StoreCount) {
       ShowRefusal(p, RefusalRow, NoStoreMessage(p, n) + ",  <99> to Start,  <98> to ABANDON");
       refused = true;
     } else if (result.count >= MaxSelectedStoreLines) {
@@ -125,15 +172,18 @@ int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, i
   const uint8_t attr = con.Attribute();
   bool refused = false;
   for (;;) {
-    int16_t line = 0;
-    con.At(row, column).PromptInput(prompt, line);
+    const TypedLine typed = AskTypedLine(con, row, column, prompt);
+    // Esc goes back to the menu, as ENTER does.
+    const int16_t line = typed.escaped ? int16_t{0} : typed.line.value_or(-1);
     if (line >= 0 && line <= p.StoreCount && line <= HighestStoreLine) {
       if (refused) ClearRefusal(p, messageRow, (attr >> 4) & 0x07);
       con.Color(attr & 0x0F, (attr >> 4) & 0x07);
       return line;
     }
+    if (refused) ClearRefusal(p, messageRow, (attr >> 4) & 0x07);
     refused = true;
-    ShowRefusal(p, messageRow, NoStoreMessage(p, line) + ",  or <ENTER> for the Menu");
+    ShowRefusal(p, messageRow,
+                (typed.line ? NoStoreMessage(p, line) : NotANumberMessage()) + ",  or <ENTER> for the Menu");
     con.Color(attr & 0x0F, (attr >> 4) & 0x07);
     ClearAnswer(con, row, column, prompt);
   }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,20 @@ struct StoreSelection {
 
 // The store-selection dialogue. Fills the selection's lines from position 1 in the order the
 // lines are typed; a line typed twice is in the list twice. Only lines that name a store
-// (1 to StoreCount) go into the list; any other number below 31 is refused with a message
-// and asked again, and so is a 32nd line. 31 and up end the dialogue, 98 abandons it.
+// (1 to StoreCount) go into the list; any other number below 31, and what is no number, is
+// refused with a message on the refusal row and asked again in place (the question
+// redrawn, the screen otherwise as it was), and so is a 32nd line. 31 and up end the
+// dialogue, 98 abandons it, and so does Esc.
 StoreSelection SelectStoreLines(Program& p);
+
+// The screen that stops before a step about one store the user may not mean: cleared,
+// "FOR <name>" on row 8, the lines from row 10, the question on row 14. The caller asks.
+void ShowStoreWarning(Console& con, const std::string& name, std::initializer_list<std::string_view> lines,
+                      std::string_view question);
+// The same for store `line` on the screen's colours, answered by one key: true when it is
+// `go` (either case), any other key says no.
+bool StoreWarningKey(Program& p, int line, std::initializer_list<std::string_view> lines,
+                     std::string_view question, char go);
 
 // "P" (or any key but "S") for the printer, after the paper question; "S" for the screen,
 // which is then cleared on background 7.
@@ -57,8 +69,9 @@ void ListStoreLines(Program& p);
 // (over both when asked), then ListStoreLines.
 void ShowStoreList(Program& p, bool headingsOverBothColumns);
 
-// Asks a store line at the cursor until it is 0 (back to the menu) or names a store
-// (1 to StoreCount); other numbers are refused on row `messageRow`.
+// Asks a store line at (row, column) until it is 0 (back to the menu; ENTER and Esc give
+// 0 too) or names a store (1 to StoreCount); other answers are refused on row
+// `messageRow` and asked again in place.
 int16_t AskStoreLine(Program& p, int row, int column, std::string_view prompt, int messageRow);
 
 // Shows why an entry was refused on `row` (with a beep), in white on red; the caller asks

@@ -31,6 +31,15 @@ CountMergeResult MergeCount(Inventory& p, int line, int16_t masterRecord, int16_
   return r;
 }
 
+void UndoMergeCount(Inventory& p, int line, int16_t masterRecord, const StoreStockRecord& before) {
+  StoreStockRecord r = ReadStoreLine(p, masterRecord, line);
+  r.totalInventory = before.totalInventory;
+  r.countedQuantity = before.countedQuantity;
+  r.soldThisMonth = before.soldThisMonth;
+  r.soldYearToDate = before.soldYearToDate;
+  p.files.storeStock.Write(StoreRecordNumber(masterRecord, line), r);
+}
+
 bool MergedThisMonth(Inventory& p, int line) {
   const ItemFiles files(p);
   for (int i = 1; i <= p.StockIndexCount; ++i) {

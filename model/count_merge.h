@@ -33,6 +33,11 @@ struct CountMergeResult {
 // the total, counted quantity, sold this month and sold year to date of its record.
 CountMergeResult MergeCount(Inventory& p, int line, int16_t masterRecord, int16_t counted);
 
+// Takes back a count merged over `before` (the record as MergeCount found it): the
+// total, count, sold quantity and year to date of the record are `before`'s again, so
+// that the item can be counted anew.
+void UndoMergeCount(Inventory& p, int line, int16_t masterRecord, const StoreStockRecord& before);
+
 // Whether a count of the store already went in this month: a carried item of the index
 // holds a count or a sold figure (the zero-out clears both).
 bool MergedThisMonth(Inventory& p, int line);

@@ -7,11 +7,14 @@
 //      and nothing is zeroed when the copy cannot be made;
 //   2. each store is one transaction: its zeroed store records, its record with the new
 //      month and the removal of its movement invoice file reach the files together or
-//      not at all. The new month is asked while the transaction is still open (the
-//      screens come in their old order), so an interruption anywhere, at the month
-//      question included, leaves the store either wholly zeroed with its new month or
-//      untouched. A store cannot be found half zeroed, and zeroing it again after an
-//      interruption cannot turn its beginning inventories into the cleared counts.
+//      not at all. The new month is asked before the transaction begins, and the
+//      screen calls the store complete only after the commit, so an interruption
+//      anywhere, at the month question included, leaves the store either wholly zeroed
+//      with its new month or untouched, and what was called complete is on disk.
+//   3. a store whose counts were not merged since its last zero-out (MergedThisMonth of
+//      model/count_merge.h: the merge leaves a count or a sold figure, the zero-out
+//      clears both) is zeroed only on the user's explicit word: zeroing it would make
+//      every beginning inventory 0.
 #pragma once
 
 #include <string>
@@ -35,8 +38,7 @@ FolderCopy BackUpBeforeZeroOut(Inventory& p, Platform& platform);
 // The zero-out of store line `line`, one transaction. Constructing it opens the
 // transaction and zeroes the store's records of every item of the index; Complete gives
 // the store its new month, removes its movement invoice file and commits. Destroyed
-// without Complete (an interruption at the month question), it leaves the store as it
-// was.
+// without Complete (an interruption before the commit), it leaves the store as it was.
 class StoreZeroOut {
  public:
   StoreZeroOut(Inventory& p, int line);

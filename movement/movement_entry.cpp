@@ -86,8 +86,10 @@ StockNumberChoice EnterStockNumber(Program& p, MovementForm& m) {
     con.At(20, 1).Text(!match ? "Stock Number Not Found" : "Stock Number Has No Stock Record On File");
     con.LineEnd();
     con.Text("<ENTER> To Continue On").LineEnd();
-    if (UpperCase(con.PromptInput("Enter <M> for Menu to add stock number to Master File")) == "M")
-      return StockNumberChoice::Menu;
+    // Esc is M: the menu.
+    const std::string answer = con.PromptInput("Enter <M> for Menu to add stock number to Master File",
+                                               InputOptions{.escape = true});
+    if (con.Escaped() || UpperCase(answer) == "M") return StockNumberChoice::Menu;
   }
   m.masterRecord = match->masterRecord;
   m.item = p.files.stockMaster.Read<StockMasterRecord>(m.masterRecord);

@@ -43,7 +43,8 @@ void CodeEditor(Program& p, const CodeTable& t) {
       con.At(3, RightColumn).Text("ENTER LINE NUMBER TO CHANGE").LineEnd();
       con.At(5, RightColumn).Text("ENTER <99> FOR MENU").LineEnd();
       if (refused) con.At(MessageRow, RightColumn).Text(LineNotInListMessage).LineEnd();
-      con.At(7, RightColumn).PromptInput(t.lineNumberPrompt, n);
+      con.At(7, RightColumn).PromptInput(t.lineNumberPrompt, n, InputOptions{.escape = true});
+      if (con.Escaped()) n = 99;  // Esc goes to the menu, as 99 does
       if (IsListedLineNumber(n, count)) break;
     }
     con.Cls();
@@ -60,6 +61,13 @@ void CodeEditor(Program& p, const CodeTable& t) {
 
     con.Cls();
     con.At(5, 5).Text("Changes Complete").LineEnd();
-    if (con.At(7, 5).PromptInput("<ENTER> For Menu,  Enter <C> to Add More Codes") != "C") return;
+    if (r.code != UpperCase(r.code)) {
+      // Stored as typed; but items keep their codes in upper case, so none will match.
+      con.At(10, 5).Text("Note: items use upper-case codes; \"").Text(r.code).Text("\" will not match them.");
+      con.At(11, 5).Text("Type it as \"").Text(UpperCase(r.code)).Text("\" for items to find it.");
+    }
+    const std::string more = con.At(7, 5).PromptInput("<ENTER> For Menu,  Enter <C> to Add More Codes",
+                                                      InputOptions{.escape = true});
+    if (con.Escaped() || more != "C") return;
   }
 }

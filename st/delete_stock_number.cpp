@@ -30,7 +30,8 @@ void DeleteStockNumber(Program& p) {
   con.Cls();
   con.At(10, 5).Text("ENTER STOCK NUMBER TO BE DELETED ").LineEnd();
   con.Locate(12, 5);
-  p.StockKey = UpperCase(con.PromptInput("   <ENTER>  TO GO BACK TO MENU"));
+  // Esc goes back as ENTER does, whatever was typed before it.
+  p.StockKey = UpperCase(con.PromptInput("   <ENTER>  TO GO BACK TO MENU", InputOptions{.escape = true}));
   if (p.StockKey.empty()) return;
 
   if (!LookUpStockKey(p)) return StockNumberNotFound(con);

@@ -10,16 +10,16 @@
 
 namespace {
 
-// "Number in use" and the refusals share one screen: M goes back to where the function
-// was started from, anything else asks for another number.
+// "Number in use" and the refusals share one screen: M (or Esc) goes back to where the
+// function was started from, anything else asks for another number.
 ScreenId NumberRefused(Program& p, const StockScreenState& s, const char* reason) {
   Console& con = p.con;
   con.Cls();
   Paint(con, Palette::FormValue);
   PrintTexts(con, {{13, 30, reason}, {15, 30, "<ENTER> To Try New Number"}});
   con.At(17, 30);
-  std::string answer = con.PromptInput("<M> For MENU");
-  return answer == "M" || answer == "m" ? s.NewStockStartScreen : ScreenId::NewStockNumber;
+  std::string answer = con.PromptInput("<M> For MENU", InputOptions{.escape = true});
+  return con.Escaped() || answer == "M" || answer == "m" ? s.NewStockStartScreen : ScreenId::NewStockNumber;
 }
 
 // The store records of a new item must have 16-bit record numbers. Told before any
@@ -57,7 +57,8 @@ ScreenId NewStockNumber(Program& p, StockScreenState& s) {
   s.StockScreenMode = StockMode::NewItem;
   if (!RoomForNewItem(p)) return NoRoomForNewItems(p, s);
 
-  AskStockNumber(p, s);
+  // Esc goes back as M does, before anything is typed into the new item.
+  if (!AskStockNumber(p, s)) return s.NewStockStartScreen;
   // Checked as it will be stored: its first 14 characters.
   p.StockKey = TrimRight(FieldText(p.StockKey, 14));
   NewStockNumberCheck check = CheckNewStockNumber(p, p.StockKey);

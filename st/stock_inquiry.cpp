@@ -12,10 +12,11 @@
 namespace {
 
 // Where each key of the not-found screen goes.
-const std::array<KeyRow<ScreenId>, 3> NotFoundKeys = {{
+const std::array<KeyRow<ScreenId>, 4> NotFoundKeys = {{
     {.key = Key::F1, .action = ScreenId::StockInquiry},
     {.key = Key::F2, .action = ScreenId::StockSearch},
     {.key = Key::F10, .action = ScreenId::MainMenu},
+    {.key = Key::Escape, .action = ScreenId::MainMenu},
 }};
 
 ScreenId StockNumberNotFound(Program& p) {
@@ -49,7 +50,8 @@ ScreenId MissingMasterRecord(Program& p) {
 
 ScreenId StockInquiry(Program& p, StockScreenState& s) {
   s.StockScreenMode = StockMode::Inquiry;
-  AskStockNumber(p, s);
+  // Esc goes where ENTER and F10 of the not-found screen go.
+  if (!AskStockNumber(p, s)) return ScreenId::MainMenu;
   LookUpStockKey(p);
   p.con.Cls();
   if (p.StockNotFound) return StockNumberNotFound(p);

@@ -81,13 +81,14 @@ void PrintTexts(Console& con, std::initializer_list<ScreenText> texts) {
   for (const ScreenText& t : texts) con.At(t.row, t.column).Text(t.text).LineEnd();
 }
 
-void AskStockNumber(Program& p, StockScreenState& s) {
+bool AskStockNumber(Program& p, StockScreenState& s) {
   Console& con = p.con;
   con.Cls();
   s.ItemStoreLines.fill(StoreStockRecord{});
   con.At(5, 30).Text("Enter Stock #").LineEnd();
   con.Locate(7, 35);
-  p.StockKey = UpperCase(con.PromptInput(""));
+  p.StockKey = UpperCase(con.PromptInput("", InputOptions{.escape = true}));
+  return !con.Escaped();
 }
 
 void DrawStockFrame(Program& p) {

@@ -19,7 +19,7 @@ void PrintTexts(Console& con, std::initializer_list<ScreenText> texts);
 
 // "Enter Stock #": clears the screen and ItemStoreLines, leaves the entry in StockKey,
 // upper case.
-void AskStockNumber(Program& p, StockScreenState& s);
+bool AskStockNumber(Program& p, StockScreenState& s);
 
 // The drawing steps, in the order DrawStockScreen runs them.
 void DrawStockFrame(Program& p);

@@ -52,8 +52,8 @@ void ClearTopRows(Console& con) {
   for (int row = 1; row <= 4; ++row) con.At(row, 1).Spaces(80).LineEnd();
 }
 
-// The store line to edit, or 0 to leave. A line must name a store: its name heads the
-// editing rows and its slot is edited.
+// The store line to edit, or 0 to leave (Esc too). A line must name a store: its name
+// heads the editing rows and its slot is edited.
 int ChooseLine(Program& p) {
   Console& con = p.con;
   int lastLine = std::min<int>(p.StoreCount, ItemStoreLineCount);
@@ -62,12 +62,13 @@ int ChooseLine(Program& p) {
     con.At(3, 5).Text("Enter <0> to Return To MENU").LineEnd();
     int16_t line = 0;
     con.Locate(1, 5);
-    con.PromptInput("Enter Line Number Of Location", line);
-    if (line == 0) return 0;
+    con.PromptInput("Enter Line Number Of Location", line, InputOptions{.escape = true});
+    if (con.Escaped() || line == 0) return 0;
     con.At(2, 1).Spaces(80);
     if (line > ItemStoreLineCount) {
       con.Locate(2, 5);
-      con.PromptInput("Line Numbers Greater Than 15 Are Invalid", line);
+      con.PromptInput("Line Numbers Greater Than 15 Are Invalid", line, InputOptions{.escape = true});
+      if (con.Escaped()) return 0;
       if (line > ItemStoreLineCount) continue;
     }
     if (line >= 1 && line <= lastLine) return line;
@@ -89,7 +90,7 @@ void NoStoreLocations(Console& con) {
   con.PromptInput("<ENTER> To Continue");
 }
 
-// Until F9 (true: choose the next line) or F10 (false: leave).
+// Until F9 (true: choose the next line) or F10 or Esc (false: leave).
 bool EditLine(Program& p, StockScreenState& s, int line) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
@@ -115,15 +116,20 @@ bool EditLine(Program& p, StockScreenState& s, int line) {
       con.At(row, f.column).Spaces(f.spaces).LineEnd();
       con.Locate(row, f.column);
       if (f.price) {
-        con.PromptInput("", slot.*f.price);
+        con.PromptInput("", slot.*f.price, InputOptions{.escape = true});
       } else {
-        con.PromptInput("", slot.*f.figure);
+        con.PromptInput("", slot.*f.figure, InputOptions{.escape = true});
+      }
+      if (con.Escaped()) {
+        // The figure stays as it was: shown again where it was blanked.
+        ShowStoreLines(p, s);
+        Paint(con, Palette::Screen);
       }
     } else if (code == Key::F9) {
       con.Color(Colour::White, Colour::Yellow);
       ShowStoreLines(p, s);
       return true;
-    } else if (code == Key::F10) {
+    } else if (code == Key::F10 || code == Key::Escape) {
       return false;
     } else {
       con.At(21, 61).Text("Key Not Active").LineEnd();

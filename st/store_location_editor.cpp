@@ -36,7 +36,7 @@ struct StoreField {
 using EditKey = KeyRow<StoreField>;
 
 // The edit screen, one row per key, in the order the screen draws them.
-const std::array<EditKey, 9> EditKeys = {{
+const std::array<EditKey, 10> EditKeys = {{
     {.key = Key::F1,
      .caption = {5, 12, "NAME-"},
      .label = {5, 1, "F1- "},
@@ -101,6 +101,8 @@ const std::array<EditKey, 9> EditKeys = {{
      .label = {15, 1, "F9- "},
      .action = {.saves = true}},
     {.key = Key::F10, .caption = {17, 5, "Menu   (Abandon Changes Not Saved)"}, .label = {16, 1, "F10- "}},
+    // Esc abandons as F10 does; it never saves.
+    {.key = Key::Escape},
 }};
 
 // Where the refusal of a line number shows: under the question, clear of the list
@@ -109,7 +111,7 @@ constexpr int MessageRow = 22;
 constexpr int QuestionColumn = 30;
 
 // The list of locations from StoreTable and the question; gives a line number that is
-// 0, 99 or a listed line.
+// 0, 99 or a listed line. Esc is 99: it must not start a new location as 0 would.
 int16_t ChooseLine(Program& p) {
   Console& con = p.con;
   for (bool refused = false;; refused = true) {
@@ -127,7 +129,8 @@ int16_t ChooseLine(Program& p) {
     con.At(20, QuestionColumn).Text("ENTER LINE NUMBER TO CHANGE").LineEnd();
     if (refused) con.At(MessageRow, QuestionColumn).Text(LineNotInListMessage).LineEnd();
     int16_t n = 0;
-    con.At(21, QuestionColumn).PromptInput("ENTER 0 FOR NEW LOCATION", n);
+    con.At(21, QuestionColumn).PromptInput("ENTER 0 FOR NEW LOCATION", n, InputOptions{.escape = true});
+    if (con.Escaped()) return 99;
     if (IsListedLineNumber(n, p.StoreCount)) return n;
   }
 }
@@ -142,10 +145,11 @@ void DrawEditScreen(Console& con, int16_t n, const StoreInfoRecord& buffer) {
   Paint(con, Palette::Screen);
 }
 
+// Esc leaves the field as it was; the screen shows it again before the next key.
 void AskField(Console& con, const StoreField& k, StoreInfoRecord& buffer) {
   con.At(k.row, k.column).Text(std::string(static_cast<size_t>(k.xs), 'X')).LineEnd();
-  std::string typed = con.At(k.row, k.column).PromptInput("");
-  buffer.*k.field = FieldText(k.upperCase ? UpperCase(typed) : typed, k.width);
+  std::string typed = con.At(k.row, k.column).PromptInput("", InputOptions{.escape = true});
+  if (!con.Escaped()) buffer.*k.field = FieldText(k.upperCase ? UpperCase(typed) : typed, k.width);
   if (k.spacesAfter) con.At(k.row, k.column).Spaces(k.spacesAfter).LineEnd();
 }
 

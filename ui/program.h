@@ -44,6 +44,9 @@ struct Program : Inventory {
   std::string noticeLine2;
   // What is wrong in inventory.ini, in one line under the notices; empty when nothing.
   std::string settingsProblem;
+  // Whether printing stops to let paper be changed: only when the printer file stands
+  // in for a line printer.
+  bool paperPrompts = true;
 
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;

@@ -53,6 +53,8 @@ send Enter
 wait_for 13 1 "Stock Number  B200"
 type_text 20
 send Enter
+wait_for 20 1 "0 items were taken as counted 0 by a bare <ENTER>"
+send Enter
 wait_for 16 47 "Menu"
 expect_eq "A100 on store 1: total, count, sold, year to date" "20 15 5 9" "$(figures 1)"
 expect_eq "B200 on store 1" "20 20 0 4" "$(figures 16)"

@@ -68,6 +68,8 @@ send Enter
 wait_for 13 1 "Stock Number  B200"
 type_text 20
 send Enter
+wait_for 20 1 "0 items were taken as counted 0 by a bare <ENTER>"
+send Enter
 wait_for 16 47 "Menu"
 expect_eq "A100 in AB sold" 3 "$(figure 1 16)"
 
@@ -82,7 +84,7 @@ wait_for 13 45 "<SPACE BAR> To Abort Zero Out"
 expect_text 7 1 "NORTH STORE"
 send Enter
 wait_for 12 15 "Enter New Current Accounting Month "
-expect_text 10 15 "End of Month Zero Out Complete For NORTH STORE"
+expect_text 10 15 "End of Month Zero Out For NORTH STORE"
 expect_text 14 15 "? "
 backup=$(dir_listing "$DATA/backup")
 [[ $backup =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}/$ ]] || fail "one backup folder: $backup"
@@ -90,6 +92,9 @@ backup=${backup%/}
 expect_text 20 15 "Backup taken before zeroing: backup/$backup"
 expect_eq "nothing zeroed before the month" 20 "$(figure 1 6)"
 type_text APRIL
+send Enter
+wait_for 10 15 "End of Month Zero Out Complete For NORTH STORE"
+expect_eq "zeroed once it says so" 12 "$(figure 1 6)"
 send Enter
 wait_for 7 47 "EOM Reset (Zero Out)"
 send F10

@@ -34,7 +34,7 @@ class CountMergeTest : public EomTest {
 TEST_F(CountMergeTest, WorkedExamplesAndUnpricedItemsUntouched) {
   Start();
   const auto unpriced = Bytes("STORE-3.DT1");
-  EXPECT_TRUE(Merge("2{ENTER}7{ENTER}{ENTER}0{ENTER}4{ENTER}{F10}"));
+  EXPECT_TRUE(Merge("2{ENTER}7{ENTER}{ENTER}0{ENTER}4{ENTER}{ENTER}{F10}"));
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 25})) << "counted 7: total 12, sold 5, year to date 25";
   EXPECT_EQ(Of(2), (Figures{3, 0, 3, 3})) << "ENTER is a count of 0";
   EXPECT_EQ(Of(1), (Figures{1, 0, 1, 2}));
@@ -83,7 +83,7 @@ TEST_F(CountMergeTest, TheScreenOfAnItem) {
 
 TEST_F(CountMergeTest, StopWith999AndResumeWhereItStopped) {
   Start();
-  EXPECT_TRUE(Merge("2{ENTER}7{ENTER}1{ENTER}999{ENTER}{F10}"));
+  EXPECT_TRUE(Merge("2{ENTER}7{ENTER}1{ENTER}999{ENTER}{ENTER}{F10}"));
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 25}));
   EXPECT_EQ(Of(2), (Figures{3, 1, 2, 2}));
   EXPECT_EQ(Of(1), (Figures{0, 0, 0, 1})) << "the third priced item stays unchanged";
@@ -91,7 +91,7 @@ TEST_F(CountMergeTest, StopWith999AndResumeWhereItStopped) {
 
   Merge("");
   EXPECT_EQ(Text(13, 15, 14), FieldText("B1", 14)) << "resumes at B1 without asking the store\n" << Screen();
-  EXPECT_TRUE(Merge("0{ENTER}0{ENTER}{F10}"));
+  EXPECT_TRUE(Merge("0{ENTER}0{ENTER}{ENTER}{F10}"));
   EXPECT_EQ(Of(1), (Figures{1, 0, 1, 2}));
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 25})) << "items before the stop are not merged again";
   EXPECT_EQ(eom.MergeResume.position, 0) << "done: the next merge asks for a store";
@@ -99,7 +99,7 @@ TEST_F(CountMergeTest, StopWith999AndResumeWhereItStopped) {
 
 TEST_F(CountMergeTest, ResumeFindsItsItemAfterTheIndexChanged) {
   Start();
-  Merge("2{ENTER}7{ENTER}999{ENTER}{F10}");  // stopped at A3, position 3
+  Merge("2{ENTER}7{ENTER}999{ENTER}{ENTER}{F10}");  // stopped at A3, position 3
   // A new stock number ahead of it shifts every position by one.
   StockIndexEntry added{FieldText("A0", 14), 6, "A "};
   p().StockIndex.insert(p().StockIndex.begin() + 1, added);
@@ -132,13 +132,13 @@ TEST_F(CountMergeTest, StoreQuestionRefusesALineThatNamesNoStore) {
 
 TEST_F(CountMergeTest, SecondMergeOfTheMonthIsConfirmedFirst) {
   Start();
-  Merge("2{ENTER}7{ENTER}{ENTER}0{ENTER}4{ENTER}{F10}");
+  Merge("2{ENTER}7{ENTER}{ENTER}0{ENTER}4{ENTER}{ENTER}{F10}");
   const auto merged = Bytes("STORE-3.DT1");
   Merge("2{ENTER}");
   EXPECT_EQ(Text(10, 5, 52), "Counts of this store were already merged this month.") << Screen();
   EXPECT_TRUE(Merge("2{ENTER}x{F10}"));
   EXPECT_EQ(Bytes("STORE-3.DT1"), merged) << "going back writes nothing";
-  EXPECT_TRUE(Merge("2{ENTER}c7{ENTER}{ENTER}0{ENTER}4{ENTER}{F10}"));
+  EXPECT_TRUE(Merge("2{ENTER}c7{ENTER}{ENTER}0{ENTER}4{ENTER}{ENTER}{F10}"));
   EXPECT_EQ(Of(3), (Figures{12, 7, 5, 30})) << "merged again: the sales go into the year to date again";
 }
 
@@ -181,7 +181,7 @@ TEST_F(HighStoreLineTest, LinesFrom16OnListAndMergeNothing) {
   const std::string sheet = Printed();
   EXPECT_NE(sheet.find("Store 16"), std::string::npos);
   EXPECT_EQ(sheet.find("GROUP"), std::string::npos) << "heading only";
-  EXPECT_TRUE(Menu("{F2}16{ENTER}{F10}")) << "the merge has no item to ask about";
+  EXPECT_TRUE(Menu("{F2}16{ENTER}{ENTER}{F10}")) << "the merge has no item to ask about";
   EXPECT_EQ(Bytes("STORE-3.DT1"), before);
   EXPECT_EQ(eom.MergeResume.position, 0);
 }

@@ -84,6 +84,12 @@ TEST_F(InvoicingTest, TwentyOneItemsBreakThePageAfterTwenty) {
            PrintLine({{43, "Total Amount Due"}, {71, "$  787.50"}}) + "\r\n" + PrintLine({{35, "Page  2 "}}) +
            "\f";
   EXPECT_EQ(Printed(), page1 + page2 + CostLines("$  630.00", "$  157.50", "  20.00"));
+
+  // Without paper to change (PDF, a command, or pause = no): the same pages, no question.
+  p().paperPrompts = false;
+  WriteFileBytes(dir.File("PRINTER.TXT"), {});
+  EXPECT_TRUE(Invoice("1{ENTER}99{ENTER}{F5}77{ENTER}{F9}{SPACE}"));
+  EXPECT_EQ(Printed(), page1 + page2 + CostLines("$  630.00", "$  157.50", "  20.00"));
 }
 
 TEST_F(InvoicingTest, DiscountTaxAndFreightOnTheUndiscountedTotal) {
@@ -104,9 +110,22 @@ TEST_F(InvoicingTest, DiscountTaxAndFreightOnTheUndiscountedTotal) {
   EXPECT_EQ(Printed(), expected);
 }
 
+TEST_F(InvoicingTest, AStoreThatSoldNothingIsAskedAboutFirst) {
+  Items(2, 0, 10);  // carried, nothing sold: the month after a zero-out
+  Start();
+  EXPECT_TRUE(Invoice("1{ENTER}99{ENTER}{ESC}"));
+  EXPECT_EQ(Text(8, 5, 29), "FOR " + Name);
+  EXPECT_EQ(Text(10, 5, 72), "No units of this store were sold this month: its invoice lists no items.");
+  EXPECT_EQ(Text(14, 5, 64), "Press <P> to print it anyway,   any other key to skip this store");
+  EXPECT_EQ(Printed(), "") << "skipped: nothing printed";
+  Invoice("1{ENTER}99{ENTER}p");
+  EXPECT_EQ(Row(10), RowOf({{1, "F1-"}, {5, "Enter Freight Charges   $   0.00"}}))
+      << "on the word, the terms";
+}
+
 TEST_F(InvoicingTest, TermsDialogue) {
   Start();
-  Invoice("1{ENTER}99{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P");
   EXPECT_EQ(Row(3), RowOf({{15, "For " + Name}}));
   EXPECT_EQ(Row(10), RowOf({{1, "F1-"}, {5, "Enter Freight Charges   $   0.00"}}));
   EXPECT_EQ(Row(12), RowOf({{1, "F2-"}, {5, "Enter Tax    0.000"}}));
@@ -118,24 +137,24 @@ TEST_F(InvoicingTest, TermsDialogue) {
   EXPECT_EQ(Attr(10, 5), 0x1F);
 
   // Not a number: asked again; too wide for the template: printed with "%".
-  Invoice("1{ENTER}99{ENTER}{F1}12x{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P{F1}12x{ENTER}");
   EXPECT_EQ(Text(11, 1, 15), "Redo from start");
-  Invoice("1{ENTER}99{ENTER}{F1}12x{ENTER}123456{ENTER}{F2}150{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P{F1}12x{ENTER}123456{ENTER}{F2}150{ENTER}");
   EXPECT_EQ(Text(10, 5, 35), "Enter Freight Charges   $%123456.00");
   EXPECT_EQ(Text(12, 5, 20), "Enter Tax   %150.000");
 
   // A rate below 1 is asked again as a whole number; 0 is taken at once.
-  Invoice("1{ENTER}99{ENTER}{F2}.075{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P{F2}.075{ENTER}");
   EXPECT_EQ(Row(1), FieldText("   Use whole numbers only  i.e.  7.5 instead of .075? ", 80));
-  Invoice("1{ENTER}99{ENTER}{F2}.075{ENTER}-3{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P{F2}.075{ENTER}-3{ENTER}");
   EXPECT_EQ(Text(1, 1, 10), "   Use who") << "negative rates too";
-  Invoice("1{ENTER}99{ENTER}{F2}0{ENTER}");
+  Invoice("1{ENTER}99{ENTER}P{F2}0{ENTER}");
   EXPECT_EQ(Text(12, 5, 18), "Enter Tax    0.000");
 
-  Invoice("1{ENTER}99{ENTER}{F4}");
+  Invoice("1{ENTER}99{ENTER}P{F4}");
   EXPECT_EQ(Text(3, 16, 45), "Enter comments or notes for bottom of invoice");
   EXPECT_EQ(Text(4, 1, 5), "   ? ");
-  Invoice("1{ENTER}99{ENTER}x");
+  Invoice("1{ENTER}99{ENTER}Px");
   EXPECT_EQ(Text(20, 1, 40), "Key Not Active     <ENTER> TO Continue? ");
 }
 

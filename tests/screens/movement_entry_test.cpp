@@ -117,9 +117,10 @@ TEST_F(MovementEntryTest, UnknownStockNumber) {
 }
 
 TEST_F(MovementEntryTest, MForTheMenuClosesOutAndReturns) {
-  for (const char* answer : {"M", "m"}) {
+  // Esc, even after a typed letter, is M.
+  for (const char* answer : {"M{ENTER}", "m{ENTER}", "x{ESC}"}) {
     SCOPED_TRACE(answer);
-    Visit(std::string("zz{ENTER}") + answer + "{ENTER}{F9}");
+    Visit(std::string("zz{ENTER}") + answer + "{F9}");
     EXPECT_EQ(Text(10, 5, 28), "Closing Out Movement Routine");
     EXPECT_EQ(terminal.keys.size(), 1u) << "returned without reading the F9";
     terminal.keys.clear();

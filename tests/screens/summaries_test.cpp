@@ -190,7 +190,7 @@ TEST_F(SummariesTest, OneCategoryWorkedExample) {
   Start();
   Menu("{F5}2{ENTER}aP");
   const std::string expected =
-      PrinterHeadings() +
+      "STORE: South Store   CATEGORY: A Apples\r\n" + PrinterHeadings() +
       Lines({
           ItemLine("A1", "One", {" 0 ", " 0 ", " 0 ", " 0 ", " 1 ", " 2 ", " 0 ", "   10.00    4.00"}),
           ItemLine("A2", "Two", {" 0 ", " 0 ", " 0 ", " 0 ", " 3 ", " 0 ", " 0 ", "   10.00    4.00"}),

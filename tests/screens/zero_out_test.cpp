@@ -73,7 +73,8 @@ TEST_F(ZeroOutTest, CountsBecomeBeginningInventoriesAndTheMonthIsAsked) {
   Start();
   std::vector<uint8_t> unpriced = RecordBytes(3, 1), otherStore = RecordBytes(1, 2);
   ZeroOut("1{ENTER}99{ENTER}{ENTER}");
-  EXPECT_EQ(Text(10, 15, 60), "End of Month Zero Out Complete For " + FieldText("NORTH STORE", 25));
+  EXPECT_EQ(Text(10, 15, 51), "End of Month Zero Out For " + FieldText("NORTH STORE", 25))
+      << "not complete before it is on disk";
   EXPECT_EQ(Text(12, 15, 35), "Enter New Current Accounting Month ");
   EXPECT_EQ(Text(14, 15, 3), "?  ");
   EXPECT_EQ(Text(20, 15, 53), "Backup taken before zeroing: " + Backup);
@@ -81,7 +82,10 @@ TEST_F(ZeroOutTest, CountsBecomeBeginningInventoriesAndTheMonthIsAsked) {
       << "nothing written before the month";
 
   eom.MergeResume = {2, 1, "HW", FieldText("B200", 14)};  // a merge of this store stopped at B200
-  EXPECT_TRUE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MARCH{ENTER}"));
+  EXPECT_FALSE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MARCH{ENTER}"));
+  EXPECT_EQ(Text(10, 15, 60), "End of Month Zero Out Complete For " + FieldText("NORTH STORE", 25));
+  EXPECT_EQ(Text(22, 15, 22), "Press any Key to Go On");
+  EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).beginInventory, 7) << "on disk once it says so";
   EXPECT_EQ(eom.MergeResume.position, 0) << "the stopped merge of the closed month does not go on";
   Fixture::Figures expected{.price = 9.95f, .begin = 7, .ytd = 20};
   StoreStockRecord worked = fixture.Get<StoreStockRecord>("STORE-3.DT1", 1);
@@ -108,8 +112,10 @@ TEST_F(ZeroOutTest, TheMonthIsStoredInTenCharacters) {
   };
   const Case cases[] = {{"", std::string(10, ' ')}, {"SEPTEMBER 26", "SEPTEMBER "}, {"APR", "APR       "}};
   Start();
+  std::string guard;  // zeroed once, the store is asked about again
   for (const Case& c : cases) {
-    EXPECT_TRUE(ZeroOut("2{ENTER}99{ENTER}{ENTER}" + c.typed + "{ENTER}")) << c.typed;
+    EXPECT_TRUE(ZeroOut("2{ENTER}99{ENTER}{ENTER}" + guard + c.typed + "{ENTER}{ENTER}")) << c.typed;
+    guard = "YES{ENTER}";
     EXPECT_EQ(Bytes("STRINF.DT2").size(), 2 * StoreInfoRecord::Length);
     EXPECT_EQ(fixture.Get<StoreInfoRecord>("STRINF.DT2", 2).currentMonth, c.stored) << c.typed;
   }
@@ -138,10 +144,10 @@ TEST_F(ZeroOutTest, TheBackupIsTakenFirstAndSaysWhere) {
   Start();
   Files before = DataFiles();
   EXPECT_EQ(before.size(), 9u) << "the seven data files and two movement invoice files";
-  EXPECT_TRUE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MAR{ENTER}"));
+  EXPECT_TRUE(ZeroOut("1{ENTER}99{ENTER}{ENTER}MAR{ENTER}{ENTER}"));
   EXPECT_EQ(DataFiles(Backup), before) << "copied before anything was zeroed";
   // A second zero-out within the same second gets a folder of its own.
-  EXPECT_TRUE(ZeroOut("2{ENTER}99{ENTER}{ENTER}MAR{ENTER}"));
+  EXPECT_TRUE(ZeroOut("2{ENTER}99{ENTER}{ENTER}MAR{ENTER}{ENTER}"));
   EXPECT_TRUE(FileExists(dir.File(Backup + "-2/STORE-3.DT1")));
   EXPECT_FALSE(FileExists(dir.File(Backup + "-2/ABMVMNT.DT2"))) << "removed by the first";
   EXPECT_TRUE(FileExists(dir.File(Backup + "-2/CDMVMNT.DT2")));
@@ -165,7 +171,7 @@ TEST_F(ZeroOutTest, AStoreAboveLineFifteenOnlyGetsItsMonth) {
   for (int k = 3; k <= 16; ++k) fixture.Store(k, "S" + std::to_string(k % 10), "STORE " + std::to_string(k));
   Start();
   std::vector<uint8_t> stock = Bytes("STORE-3.DT1");
-  EXPECT_TRUE(ZeroOut("16{ENTER}99{ENTER}{ENTER}JULY{ENTER}"));
+  EXPECT_TRUE(ZeroOut("16{ENTER}99{ENTER}{ENTER}JULY{ENTER}{ENTER}"));
   EXPECT_EQ(Bytes("STORE-3.DT1"), stock);
   EXPECT_EQ(fixture.Get<StoreInfoRecord>("STRINF.DT2", 16).currentMonth, FieldText("JULY", 10));
 }
@@ -235,7 +241,7 @@ class InterruptedZeroOut : public ::testing::Test {
       long before = storage.MutatingCalls();
       if (faultAt > 0) storage.Arm(faultAt, fault);
       terminal.keys.clear();
-      terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}JUNE{ENTER}");
+      terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}{ENTER}JUNE{ENTER}{ENTER}");
       try {
         MergeResumePoint resume;
         ZeroOutMonth(p, resume);
@@ -306,7 +312,7 @@ TEST_F(InterruptedZeroOut, EndedAtTheMonthQuestionLeavesThatStoreAsItWas) {
     Program p(con, printer, platform, dir.path());
     OpenDataFiles(p);
     LoadTables(p);
-    terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}");
+    terminal.Type("1{ENTER}2{ENTER}99{ENTER}{ENTER}MAY{ENTER}{ENTER}");
     MergeResumePoint resume;
     EXPECT_THROW(ZeroOutMonth(p, resume), ScriptExhausted);  // the process ends at the question
   }

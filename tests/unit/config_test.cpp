@@ -19,7 +19,8 @@ TEST(Settings, EveryKey) {
       "output = PDF\n"
       "file = REPORTS.TXT\n"
       "command = lp -d shop -o media=A4\n"
-      "paper = letter\n");
+      "paper = letter\n"
+      "pause = No\n");
   EXPECT_TRUE(s.problems.empty()) << s.problems[0];
   EXPECT_EQ(s.noticeLine1, "  Caf\x82 du Nord, 12 Harbour Road")
       << "quotes keep the spaces; UTF-8 to the code page";
@@ -28,6 +29,7 @@ TEST(Settings, EveryKey) {
   EXPECT_EQ(s.printerFile, "REPORTS.TXT");
   EXPECT_EQ(s.command, "lp -d shop -o media=A4");
   EXPECT_EQ(s.paper, Paper::Letter);
+  EXPECT_FALSE(s.pause);
 
   Settings c = ParseSettings("[printer]\noutput = command\ncommand = lp\n");
   EXPECT_EQ(c.output, Settings::Output::Command);
@@ -42,6 +44,7 @@ TEST(Settings, WithoutAFileEverythingIsAsBefore) {
   EXPECT_EQ(s.output, Settings::Output::File);
   EXPECT_EQ(s.printerFile, "PRINTER.TXT");
   EXPECT_EQ(s.paper, Paper::A4);
+  EXPECT_TRUE(s.pause);
   EXPECT_EQ(ProblemLine(s), "");
 }
 
@@ -52,6 +55,7 @@ TEST(Settings, AProblemIsNamedAndTheDefaultStays) {
   const Case cases[] = {
       {"[printer]\npaper = A5\n", "inventory.ini line 2: paper must be A4 or Letter, not \"A5\""},
       {"[printer]\noutput = fax\n", "inventory.ini line 2: output must be file, pdf or command, not \"fax\""},
+      {"[printer]\npause = off\n", "inventory.ini line 2: pause must be yes or no, not \"off\""},
       {"[printer]\n\npapr = A4\n", "inventory.ini line 3: unknown key \"papr\" in [printer]"},
       {"[colours]\nmenu = blue\nframe = white\n", "inventory.ini line 2: unknown section [colours]"},
       {"top = 1\n", "inventory.ini line 1: unknown section []"},
@@ -76,6 +80,7 @@ TEST(Settings, AProblemIsNamedAndTheDefaultStays) {
     EXPECT_EQ(s.output, Settings::Output::File) << c.text;
     EXPECT_EQ(s.printerFile, "PRINTER.TXT") << c.text;
     EXPECT_EQ(s.paper, Paper::A4) << c.text;
+    EXPECT_TRUE(s.pause) << c.text;
     EXPECT_FALSE(s.noticeLine1 && s.noticeLine1->size() > 80) << c.text;
     EXPECT_FALSE(s.noticeLine2) << c.text;
   }
