@@ -190,6 +190,20 @@ TEST_F(ImportCsvTest, ExportThenImportChangesNothing) {
   EXPECT_EQ(DataFilesOf(data.path()), before);
 }
 
+// Texts the export neutralised for a spreadsheet, and the counted value beside the book
+// value, come back as they are stored.
+TEST_F(ImportCsvTest, NeutralisedTextsImportAsStored) {
+  fixture.Store(3, "=1", "'quoted");
+  fixture.Item(3, "-5", "=HYPERLINK(1)", "HW", "", 0.1)
+      .Line(3, 3, {.price = 91.5f, .begin = -2, .total = -2, .counted = 1});
+  std::string message;
+  ASSERT_TRUE(ExportCsv(data.path(), work.path(), message)) << message;
+  Files before = DataFilesOf(data.path());
+  EXPECT_EQ(Import(Slurp(work.File("stock.csv")), true), 0) << output;
+  EXPECT_EQ(output, "3 rows read: nothing to change.\n");
+  EXPECT_EQ(DataFilesOf(data.path()), before);
+}
+
 TEST_F(ImportCsvTest, ARunningCopyKeepsTheFiles) {
   WriterLock running;
   std::string refusal;
