@@ -25,6 +25,7 @@ void ApplySettings(const Settings& settings, Program& p) {
   p.noticeLine1 = settings.noticeLine1.value_or(DefaultNotice1);
   p.noticeLine2 = settings.noticeLine2.value_or(DefaultNotice2);
   p.settingsProblem = ForScreen(ProblemLine(settings));
+  p.printer.SetFileEncoding(settings.encoding);
   switch (settings.output) {
     case Settings::Output::File: break;
     case Settings::Output::Pdf:

@@ -6,6 +6,7 @@
 #include "core/printer.h"
 #include "model/data_files.h"
 #include "model/file_check.h"
+#include "model/file_names.h"
 #include "ui/damaged_files.h"
 
 namespace {
@@ -57,7 +58,7 @@ double Elapsed(double start, double now) {
 
 int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir) {
   Console con(terminal);
-  Settings settings = ReadSettings(dataDir);
+  Settings settings = ReadSettings(dataDir, IsProgramFileName);
   Printer printer(dataDir + "/" + settings.printerFile);
   Program p(con, printer, platform, dataDir);
   ApplySettings(settings, p);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "model/file_names.h"
 #include "support/harness.h"
 
 namespace {
@@ -79,6 +80,31 @@ TEST(Settings, AProblemIsNamedAndTheDefaultStays) {
     EXPECT_FALSE(s.noticeLine1 && s.noticeLine1->size() > 80) << c.text;
     EXPECT_FALSE(s.noticeLine2) << c.text;
   }
+}
+
+// The printer file may not be one of the program's own files, in any letter case: a
+// report appended to a data file or the journal would damage it.
+TEST(Settings, ThePrinterFileIsNeverOneOfTheProgramsFiles) {
+  for (const char* name : {"ST-2.DT1", "store-3.dt1", "STRINF.DT2", "Movement.dt2", "catcd.DT2", "MANCD.DT2",
+                           "st-1.dt1", "INVENTRY.JNL", "inventry.tmp", "INVENTRY.LCK", "abMVMNT.DT2",
+                           "__mvmnt.dt2", "Backup", "reports", "INVENTORY.INI"}) {
+    Settings s =
+        ParseSettings(std::string("[printer]\nfile = ") + name + "\n", "inventory.ini", IsProgramFileName);
+    ASSERT_EQ(s.problems.size(), 1u) << name;
+    EXPECT_EQ(s.problems[0], "inventory.ini line 2: file \"" + std::string(name) +
+                                 "\" is one of the program's own files; printing to PRINTER.TXT");
+    EXPECT_EQ(s.printerFile, "PRINTER.TXT");
+  }
+  for (const char* name : {"LABELS.TXT", "MVMNT.TXT", "ST-2.DT1.txt"}) {
+    Settings s =
+        ParseSettings(std::string("[printer]\nfile = ") + name + "\n", "inventory.ini", IsProgramFileName);
+    EXPECT_TRUE(s.problems.empty()) << name;
+    EXPECT_EQ(s.printerFile, name);
+  }
+  EXPECT_EQ(ParseSettings("[printer]\nencoding = UTF-8\n").encoding, FileEncoding::Utf8);
+  EXPECT_EQ(
+      ParseSettings("[printer]\nencoding = latin1\n").problems,
+      std::vector<std::string>{"inventory.ini line 2: encoding must be cp437 or utf-8, not \"latin1\""});
 }
 
 TEST(Settings, SeveralProblemsInOneLine) {
