@@ -1,10 +1,12 @@
 #include "ui/damaged_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/file_check.h"
+#include "model/store_location.h"
 #include "ui/keys.h"
 #include "ui/palette.h"
 
@@ -61,6 +63,19 @@ bool RefuseWrite(Program& p) {
   Paint(con, Palette::Alarm);
   con.At(24, 1).Text(
       FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
+  con.WaitKey();
+  return true;
+}
+
+bool RefuseSharedMovementFile(Program& p) {
+  std::optional<SharedMovementFile> shared = FindSharedMovementFile(p);
+  if (!shared) return false;
+  Console& con = p.con;
+  Paint(con, Palette::Alarm);
+  con.At(24, 1).Text(FieldText(
+      "Stores " + shared->first + " (line " + std::to_string(shared->firstLine) + ") and " + shared->second +
+          " (line " + std::to_string(shared->secondLine) + ") share " + shared->file + ". Press Any Key",
+      79));
   con.WaitKey();
   return true;
 }

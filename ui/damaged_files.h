@@ -11,3 +11,7 @@ bool CheckDataFiles(Program& p);
 // In a read-only run: says so on one line, waits for a key and returns true; the caller
 // then writes nothing. Every function that writes asks this before it starts.
 bool RefuseWrite(Program& p);
+
+// When two stores of STRINF.DT2 share one movement file: names both on one line, waits
+// for a key and returns true; the caller then neither closes out, lists nor zeroes.
+bool RefuseSharedMovementFile(Program& p);
