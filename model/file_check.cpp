@@ -50,6 +50,14 @@ void PartRecords(DataFiles& f, std::vector<std::string>& out) {
   }
 }
 
+void OversizedFiles(DataFiles& f, std::vector<std::string>& out) {
+  for (DataFile* file : f.all())
+    if (file->Oversized())
+      out.push_back(file->name() + " holds " +
+                    std::to_string(RecordCountFor(file->Bytes(), file->recordLength())) +
+                    " records, more than the 32767 a data file can number");
+}
+
 void IndexAgainstMasters(Inventory& p, std::vector<std::string>& out) {
   DataFiles& f = p.files;
   const std::string& ix = f.stockIndex.name();
@@ -92,6 +100,7 @@ std::vector<std::string> FindFileProblems(Inventory& p) {
   std::vector<std::string> out;
   AbsentFiles(p.files, out);
   PartRecords(p.files, out);
+  OversizedFiles(p.files, out);
   IndexAgainstMasters(p, out);
   return out;
 }

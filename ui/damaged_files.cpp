@@ -10,19 +10,11 @@
 #include "ui/keys.h"
 #include "ui/palette.h"
 
-bool CheckDataFiles(Program& p) {
-  std::vector<std::string> problems = FindFileProblems(p);
-  if (problems.empty()) {
-    CreateMissingFiles(p);
-    return true;
-  }
-  Console& con = p.con;
-  Paint(con, Palette::Alarm);
-  con.Cls();
-  con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
-  Paint(con, Palette::AlarmDetail);
-  // A long problem goes on over a second, indented line, broken between words.
-  constexpr int FirstRow = 4, LastRow = 18, Width = 77;
+namespace {
+
+// A long problem goes on over a second, indented line, broken between words.
+std::vector<std::string> WrappedLines(const std::vector<std::string>& problems) {
+  constexpr size_t Width = 77;
   std::vector<std::string> lines;
   for (const std::string& problem : problems) {
     std::string rest = problem;
@@ -35,6 +27,24 @@ bool CheckDataFiles(Program& p) {
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     }
   }
+  return lines;
+}
+
+}  // namespace
+
+bool CheckDataFiles(Program& p) {
+  std::vector<std::string> problems = FindFileProblems(p);
+  if (problems.empty()) {
+    CreateMissingFiles(p);
+    return true;
+  }
+  Console& con = p.con;
+  Paint(con, Palette::Alarm);
+  con.Cls();
+  con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
+  Paint(con, Palette::AlarmDetail);
+  constexpr int FirstRow = 4, LastRow = 18;
+  const std::vector<std::string> lines = WrappedLines(problems);
   int row = FirstRow;
   for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
     if (row == LastRow && lines.size() - i > 1) {
@@ -78,4 +88,24 @@ bool RefuseSharedMovementFile(Program& p) {
       79));
   con.WaitKey();
   return true;
+}
+
+void RunReport(Program& p, void (*report)(Program&)) {
+  try {
+    report(p);
+  } catch (const DamagedRecord& e) {
+    Console& con = p.con;
+    Paint(con, Palette::Alarm);
+    con.Cls();
+    con.At(2, 5).Text("THIS REPORT STOPPED AT A DAMAGED RECORD").LineEnd();
+    Paint(con, Palette::AlarmDetail);
+    int row = 4;
+    for (const std::string& line : WrappedLines({e.what()})) con.At(row++, 3).Text(line).LineEnd();
+    Paint(con, Palette::Alarm);
+    con.At(20, 5)
+        .Text("Nothing has been changed. Repair the files, or restore them from a backup.")
+        .LineEnd();
+    con.At(22, 5).Text("Press Any Key to return to the menu").LineEnd();
+    con.WaitKey();
+  }
 }

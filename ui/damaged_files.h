@@ -15,3 +15,8 @@ bool RefuseWrite(Program& p);
 // When two stores of STRINF.DT2 share one movement file: names both on one line, waits
 // for a key and returns true; the caller then neither closes out, lists nor zeroes.
 bool RefuseSharedMovementFile(Program& p);
+
+// Runs one report. When it meets a damaged record (which it only reads), the report
+// stops there: a screen names the record and waits for a key, and the caller's menu
+// goes on.
+void RunReport(Program& p, void (*report)(Program&));
