@@ -142,9 +142,7 @@ std::string MovementsCsv(const std::string& dir, long& rows) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::string name = entry.path().filename().string();
-    const std::string_view suffix = DataFileName::MovementFileSuffix;
-    if (name.size() == 2 + suffix.size() && UpperCase(name.substr(2)) == suffix && entry.is_regular_file(ec))
-      files.push_back(name);
+    if (IsStoreMovementFileName(name) && entry.is_regular_file(ec)) files.push_back(name);
   }
   if (ec) throw ExportFailure(FailureText(ec.value()) + " listing " + dir);
   std::sort(files.begin(), files.end());

@@ -40,9 +40,10 @@ void TitleScreen(Program& p) {
 
 namespace {
 
+// On a screen of its own: drawn over a form, the message would read as part of it.
 void ShowFatal(Console& con, const std::string& message) {
   con.Color(7, 0);
-  if (con.Column() != 1) con.LineEnd();
+  con.Cls();
   con.Text(message).LineEnd();
   con.Text("Hit any key to return to system");
   con.WaitKey();

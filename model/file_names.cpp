@@ -26,6 +26,11 @@ bool IsProgramFileName(std::string_view name) {
   return name.size() >= suffix.size() && SameLetters(name.substr(name.size() - suffix.size()), suffix);
 }
 
+bool IsStoreMovementFileName(std::string_view name) {
+  const std::string_view suffix = DataFileName::MovementFileSuffix;
+  return name.size() == 2 + suffix.size() && SameLetters(name.substr(2), suffix);
+}
+
 std::string StoreMovementFileName(const std::string& abbreviation) {
   std::string name = abbreviation;
   for (char& c : name) {

@@ -129,6 +129,15 @@ const Damage Damages[] = {
      },
      {"ST-2.DT1 holds 2185 items, more than the 2184 the store records can number",
       "st-1.DT1 has 2185 entries, more than the 2184 items there can be"}},
+    {"an item short of its store records, a store's movement file cut in a record",
+     [](Fixture& f, const TempDir& d) {
+       f.Store(1, "AB", "NORTH").Item(1, "A100").Item(2, "B200");
+       f.Put("ABMVMNT.DT2", 2, MovementRecord{});
+       Resize(d.File("ABMVMNT.DT2"), 71 + 30);
+       Resize(d.File("STORE-3.DT1"), 35 * 17);
+     },
+     {"STORE-3.DT1 holds 17 records: item 2 has 2 of its 15 store records",
+      "ABMVMNT.DT2 is 101 bytes, 1 record and 30 bytes of a 71-byte record"}},
     {"more records than record numbers reach",
      [](Fixture& f, const TempDir& d) {
        f.Item(1, "A100");
