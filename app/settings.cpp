@@ -39,10 +39,24 @@ void ApplySettings(const Settings& settings, Program& p) {
   p.printer.SetNoticeHandler([&con](const std::string& message) { ShowPrinterNotice(con, message); });
 }
 
+std::string FitNotice(std::string text, size_t room) {
+  if (text.size() <= room) return text;
+  const size_t open = text.find('"');
+  const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+  if (close != std::string::npos) {
+    constexpr std::string_view Cut = "...";
+    const size_t over = text.size() - room + Cut.size();
+    const size_t quoted = close - open - 1;
+    text = text.substr(0, open + 1 + (quoted > over ? quoted - over : 0)) + std::string(Cut) +
+           text.substr(close);
+  }
+  if (text.size() > room) text.resize(room);
+  return text;
+}
+
 void ShowPrinterNotice(Console& con, const std::string& message) {
   constexpr std::string_view Key = "  <any key>";
-  std::string text = ForScreen(message);
-  if (text.size() > 80 - Key.size()) text.resize(80 - Key.size());
+  const std::string text = FitNotice(ForScreen(message), 80 - Key.size());
   con.Color(15, 1);
   con.At(24, 1).Text(FieldText(text + std::string(Key), 80));
   con.WaitKey();

@@ -52,4 +52,22 @@ TEST_F(SettingsTest, APdfJobSaysWhereTheFileIsUntilAKey) {
   EXPECT_FALSE(FileExists(dir.File("PRINTER.TXT")));
 }
 
+TEST_F(SettingsTest, APrinterNoticeCutsTheCommandNeverTheReason) {
+  const std::string prefix = "Job printed to PRINTER.TXT instead: ";
+  const struct {
+    std::string message, shown;
+  } cases[] = {
+      {prefix + "\"lp\" failed with status 3", prefix + "\"lp\" failed with status 3"},
+      {prefix + "\"cat >/dev/null; exit 4\" failed with status 4",
+       prefix + "\"cat >/d...\" failed with status 4"},
+      {prefix + "\"" + std::string(200, 'c') + "\" could not be started (sh)",
+       prefix + "\"cc...\" could not be started (sh)"},
+      {"no PDF: " + std::string(100, 'x'), "no PDF: " + std::string(61, 'x')},
+  };
+  for (const auto& c : cases) {
+    Call("x", [&] { ShowPrinterNotice(con, c.message); });
+    EXPECT_EQ(Row(24), FieldText(c.shown + "  <any key>", 80)) << c.message;
+  }
+}
+
 }  // namespace
