@@ -4,6 +4,8 @@
 
 #include "core/cp437.h"
 #include "core/records.h"
+#include "ui/damaged_files.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ void ApplySettings(const Settings& settings, Program& p) {
   p.noticeLine1 = settings.noticeLine1.value_or(DefaultNotice1);
   p.noticeLine2 = settings.noticeLine2.value_or(DefaultNotice2);
   p.settingsProblem = ForScreen(ProblemLine(settings));
+  p.settingsProblems.clear();
+  for (const std::string& problem : settings.problems) p.settingsProblems.push_back(ForScreen(problem));
   p.printer.SetFileEncoding(settings.encoding);
   switch (settings.output) {
     case Settings::Output::File: break;
@@ -37,6 +41,28 @@ void ApplySettings(const Settings& settings, Program& p) {
   }
   Console& con = p.con;
   p.printer.SetNoticeHandler([&con](const std::string& message) { ShowPrinterNotice(con, message); });
+}
+
+void ShowSettingsProblems(Program& p) {
+  if (p.settingsProblems.empty()) return;
+  Console& con = p.con;
+  Paint(con, Palette::Alarm);
+  con.Cls();
+  con.At(2, 5).Text("PROBLEMS IN inventory.ini: THE PROGRAM GOES ON WITHOUT THESE LINES").LineEnd();
+  Paint(con, Palette::AlarmDetail);
+  constexpr int FirstRow = 4, LastRow = 20;
+  const std::vector<std::string> lines = WrappedLines(p.settingsProblems);
+  int row = FirstRow;
+  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
+    if (row == LastRow && lines.size() - i > 1) {
+      con.At(row, 3).Text("... and more: inventory --check-settings lists them all").LineEnd();
+      break;
+    }
+    con.At(row++, 3).Text(lines[i]).LineEnd();
+  }
+  Paint(con, Palette::Alarm);
+  con.At(22, 5).Text("Press Any Key to go on").LineEnd();
+  con.WaitKey();
 }
 
 std::string FitNotice(std::string text, size_t room) {

@@ -9,6 +9,10 @@
 
 void ApplySettings(const Settings& settings, Program& p);
 
+// Every problem of inventory.ini at once, on a screen of its own until a key; nothing
+// when the file is sound.
+void ShowSettingsProblems(Program& p);
+
 // A notice cut to `room` characters: the command it quotes (the first "...") gives way
 // first, so that why it failed stays readable; only then is the end cut.
 std::string FitNotice(std::string text, size_t room);

@@ -87,6 +87,7 @@ int RunInventory(Program& p) {
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
     }
+    ShowSettingsProblems(p);
     if (!CheckDataFiles(p)) {
       CloseDataFiles(p);
       return LeftOverDamagedFiles;

@@ -10,9 +10,6 @@
 #include "ui/keys.h"
 #include "ui/palette.h"
 
-namespace {
-
-// A long problem goes on over a second, indented line, broken between words.
 std::vector<std::string> WrappedLines(const std::vector<std::string>& problems) {
   constexpr size_t Width = 77;
   std::vector<std::string> lines;
@@ -29,8 +26,6 @@ std::vector<std::string> WrappedLines(const std::vector<std::string>& problems) 
   }
   return lines;
 }
-
-}  // namespace
 
 bool CheckDataFiles(Program& p) {
   std::vector<std::string> problems = FindFileProblems(p);

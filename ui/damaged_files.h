@@ -2,7 +2,14 @@
 // answer every writing function gives in such a run.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ui/program.h"
+
+// Problems as screen lines of at most 77 characters: a long one goes on over further,
+// indented lines, broken between words.
+std::vector<std::string> WrappedLines(const std::vector<std::string>& problems);
 
 // Shows the problems, when there are any, and lets the user go on read-only or leave.
 // True to go on (read-only when problems were shown), false to leave the program.

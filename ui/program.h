@@ -44,6 +44,8 @@ struct Program : Inventory {
   std::string noticeLine2;
   // What is wrong in inventory.ini, in one line under the notices; empty when nothing.
   std::string settingsProblem;
+  // Every problem of inventory.ini, each naming its line, for the list after the title.
+  std::vector<std::string> settingsProblems;
 
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;

@@ -28,6 +28,21 @@ TEST_F(SettingsTest, TitleShowsTheNoticeLinesAndTheProblemFromTheFile) {
   EXPECT_EQ(Row(20), std::string(80, ' '));
 }
 
+TEST_F(SettingsTest, EveryProblemIsListedAtOnceUntilAKey) {
+  WriteIni("[printer]\npaper = A3\noutput = fax\n[colours]\nmenu = blue\n[title]\nnotice1 = " +
+           std::string(90, 'n') + "\n");
+  ApplySettings(ReadSettings(dir.path()), p());
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_EQ(Text(2, 5, 66), "PROBLEMS IN inventory.ini: THE PROGRAM GOES ON WITHOUT THESE LINES");
+  EXPECT_EQ(TrimRight(Row(4)), "  inventory.ini line 2: paper must be A4 or Letter, not \"A3\"");
+  EXPECT_EQ(TrimRight(Row(5)), "  inventory.ini line 3: output must be file, pdf or command, not \"fax\"");
+  EXPECT_EQ(TrimRight(Row(6)), "  inventory.ini line 5: unknown section [colours]");
+  EXPECT_EQ(TrimRight(Row(7)), "  inventory.ini line 7: notice1 is longer than 80 characters");
+  EXPECT_EQ(TrimRight(Row(8)), "");
+  Call("x", [&] { RunInventory(p()); });
+  EXPECT_EQ(Text(4, 12, 22), "Stock Inquiry,  Update") << "a key goes on\n" << Screen();
+}
+
 TEST_F(SettingsTest, WithoutAFileTheTitleIsAsBefore) {
   ApplySettings(ReadSettings(dir.path()), p());
   TitleScreen(p());

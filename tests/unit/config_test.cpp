@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 
+#include "app/options.h"
 #include "model/file_names.h"
 #include "support/harness.h"
 
@@ -115,6 +117,41 @@ TEST(Settings, SeveralProblemsInOneLine) {
   EXPECT_EQ(ProblemLine(l).size(), 80u);
   EXPECT_EQ(ProblemLine(l).substr(0, 40), "inventory.ini line 2: output must be fil");
   EXPECT_EQ(ProblemLine(l).substr(80 - 16), "... (and 1 more)");
+}
+
+TEST(Settings, CheckSettingsListsEveryProblemOrSaysTheFileIsFine) {
+  TempDir dir;
+  auto check = [&](std::string& printed) {
+    std::FILE* out = std::tmpfile();
+    const int status = CheckSettings(dir.path(), out);
+    std::rewind(out);
+    printed.clear();
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(out);
+    return status;
+  };
+  std::string printed;
+  EXPECT_EQ(check(printed), 0);
+  EXPECT_EQ(printed, "No inventory.ini in " + dir.path() + ": the built-in settings are used\n");
+  const std::string bad = "[printer]\npaper = A5\noutput = fax\nfile = ST-2.DT1\n[x]\ny = 1\n";
+  WriteFileBytes(dir.File("inventory.ini"), std::vector<uint8_t>(bad.begin(), bad.end()));
+  EXPECT_EQ(check(printed), 1);
+  EXPECT_EQ(
+      printed,
+      "inventory.ini line 2: paper must be A4 or Letter, not \"A5\"\n"
+      "inventory.ini line 3: output must be file, pdf or command, not \"fax\"\n"
+      "inventory.ini line 4: file \"ST-2.DT1\" is one of the program's own files; printing to PRINTER.TXT\n"
+      "inventory.ini line 6: unknown section [x]\n");
+  const std::string good = "[printer]\npaper = Letter\n";
+  WriteFileBytes(dir.File("inventory.ini"), std::vector<uint8_t>(good.begin(), good.end()));
+  EXPECT_EQ(check(printed), 0);
+  EXPECT_EQ(printed, "inventory.ini is fine\n");
+
+  const char* alone[] = {"inventory", "--check-settings", "--export-csv", "out"};
+  EXPECT_EQ(ParseOptions(4, alone).action, Options::Action::Usage);
+  const char* withData[] = {"inventory", "--check-settings", "--data", "d"};
+  EXPECT_EQ(ParseOptions(4, withData).action, Options::Action::CheckSettings);
+  EXPECT_EQ(ParseOptions(4, withData).dataDir, "d");
 }
 
 // The example installed beside the README: copied into a data folder it changes nothing,
