@@ -50,16 +50,7 @@ void ShowSettingsProblems(Program& p) {
   con.Cls();
   con.At(2, 5).Text("PROBLEMS IN inventory.ini: THE PROGRAM GOES ON WITHOUT THESE LINES").LineEnd();
   Paint(con, Palette::AlarmDetail);
-  constexpr int FirstRow = 4, LastRow = 20;
-  const std::vector<std::string> lines = WrappedLines(p.settingsProblems);
-  int row = FirstRow;
-  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
-    if (row == LastRow && lines.size() - i > 1) {
-      con.At(row, 3).Text("... and more: inventory --check-settings lists them all").LineEnd();
-      break;
-    }
-    con.At(row++, 3).Text(lines[i]).LineEnd();
-  }
+  ShowProblems(con, p.settingsProblems, 20, "... and more: inventory --check-settings lists them all");
   Paint(con, Palette::Alarm);
   con.At(22, 5).Text("Press Any Key to go on").LineEnd();
   con.WaitKey();

@@ -120,13 +120,14 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
     refusal = "cannot lock the data files (" + dir + "): " + std::strerror(errno);
     return false;
   }
-  if (storage.Lock(dirFd_) != 0) {
+  auto refused = [&] {
     int err = errno;
     refusal =
         err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
     Release();
     return false;
-  }
+  };
+  if (storage.Lock(dirFd_) != 0) return refused();
   std::string path = dir + "/" + FileName;
   fd_ = storage.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (fd_ < 0) {
@@ -134,13 +135,7 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
     Release();
     return false;
   }
-  if (storage.Lock(fd_) != 0) {
-    int err = errno;
-    refusal =
-        err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
-    Release();
-    return false;
-  }
+  if (storage.Lock(fd_) != 0) return refused();
   // Who holds it, for the copy that is turned away. Not synced: it only matters while
   // this process lives.
   std::string holder = "process " + std::to_string(::getpid()) + " since " + since + "\n";

@@ -10,6 +10,9 @@
 #include "ui/keys.h"
 #include "ui/palette.h"
 
+namespace {
+
+// A long problem goes on over further, indented lines, broken between words.
 std::vector<std::string> WrappedLines(const std::vector<std::string>& problems) {
   constexpr size_t Width = 77;
   std::vector<std::string> lines;
@@ -27,6 +30,21 @@ std::vector<std::string> WrappedLines(const std::vector<std::string>& problems) 
   return lines;
 }
 
+}  // namespace
+
+void ShowProblems(Console& con, const std::vector<std::string>& problems, int lastRow,
+                  const std::string& more) {
+  const std::vector<std::string> lines = WrappedLines(problems);
+  int row = 4;
+  for (size_t i = 0; i < lines.size() && row <= lastRow; ++i) {
+    if (row == lastRow && lines.size() - i > 1) {
+      con.At(row, 3).Text(more).LineEnd();
+      break;
+    }
+    con.At(row++, 3).Text(lines[i]).LineEnd();
+  }
+}
+
 bool CheckDataFiles(Program& p) {
   std::vector<std::string> problems = FindFileProblems(p);
   if (problems.empty()) {
@@ -38,16 +56,7 @@ bool CheckDataFiles(Program& p) {
   con.Cls();
   con.At(2, 5).Text("THE DATA FILES ARE DAMAGED: A CHANGE NOW COULD DESTROY DATA").LineEnd();
   Paint(con, Palette::AlarmDetail);
-  constexpr int FirstRow = 4, LastRow = 18;
-  const std::vector<std::string> lines = WrappedLines(problems);
-  int row = FirstRow;
-  for (size_t i = 0; i < lines.size() && row <= LastRow; ++i) {
-    if (row == LastRow && lines.size() - i > 1) {
-      con.At(row, 3).Text("... and more: repair these first, then start again").LineEnd();
-      break;
-    }
-    con.At(row++, 3).Text(lines[i]).LineEnd();
-  }
+  ShowProblems(con, problems, 18, "... and more: repair these first, then start again");
   Paint(con, Palette::Alarm);
   con.At(20, 5).Text("Nothing has been changed. Repair the files, or restore them from a backup.").LineEnd();
   con.At(22, 5).Text("R    Go on read-only: look up, search and print; nothing is written").LineEnd();
@@ -94,8 +103,7 @@ void RunReport(Program& p, void (*report)(Program&)) {
     con.Cls();
     con.At(2, 5).Text("THIS REPORT STOPPED AT A DAMAGED RECORD").LineEnd();
     Paint(con, Palette::AlarmDetail);
-    int row = 4;
-    for (const std::string& line : WrappedLines({e.what()})) con.At(row++, 3).Text(line).LineEnd();
+    ShowProblems(con, {e.what()}, 18, "");
     Paint(con, Palette::Alarm);
     con.At(20, 5)
         .Text("Nothing has been changed. Repair the files, or restore them from a backup.")

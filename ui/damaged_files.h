@@ -7,9 +7,10 @@
 
 #include "ui/program.h"
 
-// Problems as screen lines of at most 77 characters: a long one goes on over further,
-// indented lines, broken between words.
-std::vector<std::string> WrappedLines(const std::vector<std::string>& problems);
+// The problems from row 4 to `lastRow`, from column 3, each in lines of at most 77
+// characters broken between words; when they do not fit, the last row says `more`.
+void ShowProblems(Console& con, const std::vector<std::string>& problems, int lastRow,
+                  const std::string& more);
 
 // Shows the problems, when there are any, and lets the user go on read-only or leave.
 // True to go on (read-only when problems were shown), false to leave the program.
