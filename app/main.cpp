@@ -1,11 +1,15 @@
 // The inventory program: the real terminal and clock, and the data files of the
 // current directory. Options (app/options.h) are for the export and the data directory.
 // The build defines INVENTORY_VERSION and INVENTORY_HELPER_DIR (cmake/install.cmake).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/startup.h"
@@ -22,6 +26,16 @@ std::string Now(Platform& platform) {
   return platform.Today() + " " + clock;
 }
 
+// The data folder by its path: a message that names it says where, not ".".
+std::string WorkingDirectory() {
+  std::vector<char> path(4096);
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    path.resize(path.size() * 2);
+  }
+  return path.data();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,9 +45,10 @@ int main(int argc, char** argv) {
   PosixPlatform platform;
   // One writer: a second copy on the same files is turned away before it opens one, and
   // says so on the shell's screen, where the line stays.
+  const std::string dataDir = WorkingDirectory();
   WriterLock lock;
   std::string refusal;
-  if (!lock.Take(PosixStorage(), ".", Now(platform), refusal)) {
+  if (!lock.Take(PosixStorage(), dataDir, Now(platform), refusal)) {
     std::fprintf(stderr, "inventory: %s\n", refusal.c_str());
     return 3;
   }
@@ -45,7 +60,7 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    status = RunInventory(*terminal, platform, ".");
+    status = RunInventory(*terminal, platform, dataDir);
   } catch (const std::exception& e) {
     // The terminal is gone or the failure message could not be shown: say it on the
     // shell's screen instead.

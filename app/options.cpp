@@ -8,7 +8,9 @@
 
 #include "app/export_csv.h"
 #include "app/import_csv.h"
+#include "core/config.h"
 #include "core/datafile.h"
+#include "model/file_names.h"
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options o;
@@ -31,6 +33,11 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.apply = true;
       continue;
     }
+    if (arg == "--check-settings") {
+      if (o.action != Options::Action::Run) return usage("--check-settings goes alone (with --data DIR)");
+      o.action = Options::Action::CheckSettings;
+      continue;
+    }
     std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--data" && name != "--export-csv" && name != "--import-csv") {
       return usage(arg.rfind("-", 0) == 0 ? "unknown option " + std::string(arg)
@@ -46,6 +53,8 @@ Options ParseOptions(int argc, const char* const* argv) {
       return usage(std::string(name) + (name == "--import-csv" ? " needs a file" : " needs a directory"));
     if (name == "--data") {
       o.dataDir = value;
+    } else if (o.action == Options::Action::CheckSettings) {
+      return usage("--check-settings goes alone (with --data DIR)");
     } else if (name == "--export-csv") {
       if (o.action == Options::Action::ImportCsv)
         return usage("--export-csv and --import-csv do not go together");
@@ -75,8 +84,21 @@ std::string UsageText() {
          "  --import-csv FILE show what importing FILE (the columns of stock.csv) would\n"
          "                    add and change, and every row it refuses; writes nothing\n"
          "  --apply           with --import-csv: do it, all of it or nothing\n"
+         "  --check-settings  list every problem of inventory.ini with its line number\n"
+         "                    (status 1), or say that it is fine (status 0)\n"
          "  --help            show this help\n"
          "  --version         show the version\n";
+}
+
+int CheckSettings(const std::string& dir, std::FILE* out) {
+  const Settings settings = ReadSettings(dir, IsProgramFileName);
+  for (const std::string& problem : settings.problems) std::fprintf(out, "%s\n", problem.c_str());
+  if (!settings.problems.empty()) return 1;
+  if (FileBytesOnDisk(dir, ResolveFileName(dir, SettingsFileName)) < 0)
+    std::fprintf(out, "No %s in %s: the built-in settings are used\n", SettingsFileName, dir.c_str());
+  else
+    std::fprintf(out, "%s is fine\n", SettingsFileName);
+  return 0;
 }
 
 std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version) {
@@ -98,6 +120,7 @@ std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_
     }
     case Options::Action::ImportCsv:
       return ImportCsv(o.dataDir.empty() ? "." : o.dataDir, o.importFile, o.apply, stdout, stderr);
+    case Options::Action::CheckSettings: return CheckSettings(o.dataDir.empty() ? "." : o.dataDir, stdout);
     case Options::Action::Run: break;
   }
   // The program works in the current directory; so does BACK, which it starts.

@@ -3,12 +3,13 @@
 // terminal.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct Options {
-  enum class Action { Run, Help, Version, ExportCsv, ImportCsv, Usage };
+  enum class Action { Run, Help, Version, ExportCsv, ImportCsv, CheckSettings, Usage };
   Action action = Action::Run;
   std::string dataDir;     // empty: the current directory
   std::string exportDir;   // --export-csv
@@ -19,6 +20,10 @@ struct Options {
 
 Options ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
+
+// --check-settings: every problem of `dir`/inventory.ini on `out`, one a line with its
+// line number, and status 1; or a line that says the settings are fine, and status 0.
+int CheckSettings(const std::string& dir, std::FILE* out);
 
 // Does what the options ask short of running the screens: help, the version, usage
 // (status 2), the export, moving into --data's directory. A status means the program is

@@ -4,6 +4,8 @@
 
 #include "core/cp437.h"
 #include "core/records.h"
+#include "ui/damaged_files.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ void ApplySettings(const Settings& settings, Program& p) {
   p.noticeLine2 = settings.noticeLine2.value_or(DefaultNotice2);
   p.settingsProblem = ForScreen(ProblemLine(settings));
   p.paperPrompts = settings.output == Settings::Output::File && settings.pause;
+  p.settingsProblems.clear();
+  for (const std::string& problem : settings.problems) p.settingsProblems.push_back(ForScreen(problem));
+  p.printer.SetFileEncoding(settings.encoding);
   switch (settings.output) {
     case Settings::Output::File: break;
     case Settings::Output::Pdf:
@@ -39,10 +44,37 @@ void ApplySettings(const Settings& settings, Program& p) {
   p.printer.SetNoticeHandler([&con](const std::string& message) { ShowPrinterNotice(con, message); });
 }
 
+void ShowSettingsProblems(Program& p) {
+  if (p.settingsProblems.empty()) return;
+  Console& con = p.con;
+  Paint(con, Palette::Alarm);
+  con.Cls();
+  con.At(2, 5).Text("PROBLEMS IN inventory.ini: THE PROGRAM GOES ON WITHOUT THESE LINES").LineEnd();
+  Paint(con, Palette::AlarmDetail);
+  ShowProblems(con, p.settingsProblems, 20, "... and more: inventory --check-settings lists them all");
+  Paint(con, Palette::Alarm);
+  con.At(22, 5).Text("Press Any Key to go on").LineEnd();
+  con.WaitKey();
+}
+
+std::string FitNotice(std::string text, size_t room) {
+  if (text.size() <= room) return text;
+  const size_t open = text.find('"');
+  const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+  if (close != std::string::npos) {
+    constexpr std::string_view Cut = "...";
+    const size_t over = text.size() - room + Cut.size();
+    const size_t quoted = close - open - 1;
+    text = text.substr(0, open + 1 + (quoted > over ? quoted - over : 0)) + std::string(Cut) +
+           text.substr(close);
+  }
+  if (text.size() > room) text.resize(room);
+  return text;
+}
+
 void ShowPrinterNotice(Console& con, const std::string& message) {
   constexpr std::string_view Key = "  <any key>";
-  std::string text = ForScreen(message);
-  if (text.size() > 80 - Key.size()) text.resize(80 - Key.size());
+  const std::string text = FitNotice(ForScreen(message), 80 - Key.size());
   con.Color(15, 1);
   con.At(24, 1).Text(FieldText(text + std::string(Key), 80));
   con.WaitKey();

@@ -6,6 +6,7 @@
 #include "core/printer.h"
 #include "model/data_files.h"
 #include "model/file_check.h"
+#include "model/file_names.h"
 #include "ui/damaged_files.h"
 
 namespace {
@@ -39,9 +40,10 @@ void TitleScreen(Program& p) {
 
 namespace {
 
+// On a screen of its own: drawn over a form, the message would read as part of it.
 void ShowFatal(Console& con, const std::string& message) {
   con.Color(7, 0);
-  if (con.Column() != 1) con.LineEnd();
+  con.Cls();
   con.Text(message).LineEnd();
   con.Text("Hit any key to return to system");
   con.WaitKey();
@@ -57,7 +59,7 @@ double Elapsed(double start, double now) {
 
 int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir) {
   Console con(terminal);
-  Settings settings = ReadSettings(dataDir);
+  Settings settings = ReadSettings(dataDir, IsProgramFileName);
   Printer printer(dataDir + "/" + settings.printerFile);
   Program p(con, printer, platform, dataDir);
   ApplySettings(settings, p);
@@ -85,6 +87,7 @@ int RunInventory(Program& p) {
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
     }
+    ShowSettingsProblems(p);
     if (!CheckDataFiles(p)) {
       CloseDataFiles(p);
       return LeftOverDamagedFiles;

@@ -21,6 +21,7 @@ std::string Lower(std::string s) {
 struct Parse {
   Settings settings;
   std::string file;
+  ReservedName reserved;
   std::istringstream text;
   int line = 0;
   int outputLine = 0;
@@ -92,6 +93,9 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
       std::string f = Unquote(value);
       if (f.empty() || f == "." || f == ".." || f.find('/') != std::string::npos)
         p->Problem(p->line, "file must be a file name in the data directory, not " + Quoted(value));
+      else if (p->reserved && p->reserved(f))
+        p->Problem(p->line,
+                   "file " + Quoted(f) + " is one of the program's own files; printing to " + s.printerFile);
       else
         s.printerFile = f;
       return 1;
@@ -110,6 +114,15 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
         s.pause = false;
       else
         p->Problem(p->line, "pause must be yes or no, not " + Quoted(value));
+      return 1;
+    }
+    if (name == "encoding") {
+      if (v == "cp437")
+        s.encoding = FileEncoding::Cp437;
+      else if (v == "utf-8" || v == "utf8")
+        s.encoding = FileEncoding::Utf8;
+      else
+        p->Problem(p->line, "encoding must be cp437 or utf-8, not " + Quoted(value));
       return 1;
     }
     if (name == "paper") {
@@ -131,9 +144,10 @@ int Handle(void* user, const char* sectionText, const char* nameText, const char
 
 }  // namespace
 
-Settings ParseSettings(const std::string& text, const std::string& file) {
+Settings ParseSettings(const std::string& text, const std::string& file, const ReservedName& reserved) {
   Parse p;
   p.file = file;
+  p.reserved = reserved;
   p.text.str(text);
   int first = ini_parse_stream(ReadLine, &p, Handle, &p);
   if (first > 0 &&
@@ -157,7 +171,7 @@ Settings ParseSettings(const std::string& text, const std::string& file) {
   return s;
 }
 
-Settings ReadSettings(const std::string& dir) {
+Settings ReadSettings(const std::string& dir, const ReservedName& reserved) {
   std::string path = dir + "/" + ResolveFileName(dir, SettingsFileName);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -167,7 +181,7 @@ Settings ReadSettings(const std::string& dir) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseSettings(text.str());
+  return ParseSettings(text.str(), SettingsFileName, reserved);
 }
 
 std::string ProblemLine(const Settings& settings) {

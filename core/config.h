@@ -4,6 +4,7 @@
 // default stays, so the program still starts.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct Settings {
   // Whether `file` output stops for the paper questions of a printer ("pause = no": the
   // file is not a printer's stand-in). PDF and command output never stop for paper.
   bool pause = true;
+  // What the printer file's bytes are: code page 437, as a line printer takes them, or
+  // UTF-8 for cat, lp and a text editor. PDFs and commands get the printer's bytes.
+  FileEncoding encoding = FileEncoding::Cp437;
 
   // "inventory.ini line 4: unknown key "papr" in [printer]", in line order.
   std::vector<std::string> problems;
@@ -32,10 +36,14 @@ struct Settings {
 
 constexpr const char* SettingsFileName = "inventory.ini";
 
+// Names the printer file may not take (the data files, the journal): true refuses one.
+using ReservedName = std::function<bool(const std::string&)>;
+
 // Reads `dir`/inventory.ini.
-Settings ReadSettings(const std::string& dir);
+Settings ReadSettings(const std::string& dir, const ReservedName& reserved = {});
 // The same from the file's text (`file` names it in the problems).
-Settings ParseSettings(const std::string& text, const std::string& file = SettingsFileName);
+Settings ParseSettings(const std::string& text, const std::string& file = SettingsFileName,
+                       const ReservedName& reserved = {});
 
 // The problems in one screen line: the first, and how many more there are.
 std::string ProblemLine(const Settings& settings);

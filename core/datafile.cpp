@@ -92,7 +92,6 @@ void DataFile::Open(bool mayCreate) {
                                                      : " is a device or socket, not a data file"));
   }
   fd_ = fd;
-  Count();  // a file too large for 16-bit record numbers ends the run here
 }
 
 long long DataFile::Bytes() const {
@@ -143,10 +142,10 @@ off_t DataFile::FileLength() const {
 }
 
 int16_t DataFile::Count() const {
-  long n = RecordCountFor(Bytes(), length_);
-  if (n > 32767) throw FatalError("Bad record number in " + name_ + " (more than 32767 records)");
-  return static_cast<int16_t>(n);
+  return static_cast<int16_t>(std::min(RecordCountFor(Bytes(), length_), 32767L));
 }
+
+bool DataFile::Oversized() const { return RecordCountFor(Bytes(), length_) > 32767; }
 
 void DataFile::ReadFile(off_t at, uint8_t* out, size_t n) const {
   const ssize_t got = storage_->Read(fd_, out, n, at);
@@ -156,7 +155,7 @@ void DataFile::ReadFile(off_t at, uint8_t* out, size_t n) const {
 }
 
 static off_t RecordOffset(long n, size_t length, const std::string& name) {
-  if (n < 1 || n > 32767) throw FatalError("Bad record number " + std::to_string(n) + " in " + name);
+  if (n < 1 || n > 32767) throw DamagedRecord("Bad record number " + std::to_string(n) + " in " + name);
   return static_cast<off_t>(n - 1) * static_cast<off_t>(length);
 }
 

@@ -50,9 +50,11 @@ class DataFile {
   // the screens, which refuse writes before they start.
   void SetReadOnly(bool on) { readOnly_ = on; }
 
-  // Records in the file by the counting rule. More than 32767 is outside the data model
-  // and fatal: every record number is a signed 16-bit value.
+  // Records in the file by the counting rule, at most 32767: every record number is a
+  // signed 16-bit value, so records past that cannot be reached.
   int16_t Count() const;
+  // More records than record numbers reach: damage the start-up check names.
+  bool Oversized() const;
 
   // Record n (from 1); what lies beyond the end of the file reads as zero bytes.
   void ReadBytes(long n, uint8_t* out) const;

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -24,29 +24,23 @@ extern char** environ;
 
 namespace {
 
-constexpr int PageLines = 66;
 constexpr int PageColumns = 80;
 constexpr double Margin = 36;  // half an inch all round
 
-using Page = std::array<std::string, PageLines>;
-
-Page BlankPage() {
-  Page page;
-  page.fill(std::string(PageColumns, ' '));
-  return page;
-}
+// A sheet of the printer stream: its lines, each PageColumns wide.
+using Page = std::vector<std::string>;
 
 // The printer stream as a printer would put it on paper: CR back to column 1, LF down a
-// line, FF to the next sheet, a 67th line onto the next sheet too.
+// line, FF to the next sheet. A sheet is as long as its lines run before the form feed.
 std::vector<Page> LayOut(std::string_view bytes) {
   std::vector<Page> pages;
-  Page page = BlankPage();
+  Page page;
   bool started = false;
-  int row = 0, col = 0;
+  size_t row = 0, col = 0;
   for (char c : bytes) {
     if (c == '\f') {
-      pages.push_back(page);
-      page = BlankPage();
+      pages.push_back(std::move(page));
+      page.clear();
       started = false;
       row = col = 0;
       continue;
@@ -57,17 +51,39 @@ std::vector<Page> LayOut(std::string_view bytes) {
     } else if (c == '\n') {
       ++row;
     } else {
-      while (row >= PageLines) {
-        pages.push_back(page);
-        page = BlankPage();
-        row -= PageLines;
-      }
+      if (page.size() <= row) page.resize(row + 1, std::string(PageColumns, ' '));
       if (col < PageColumns) page[row][col] = c;
       ++col;
     }
   }
-  if (started) pages.push_back(page);
+  if (started) pages.push_back(std::move(page));
   return pages;
+}
+
+// A sheet longer than a PDF page can hold readably is shared out evenly over as few
+// pages as it needs, so that no page carries a line or two left over.
+std::vector<Page> FitSheets(std::vector<Page> sheets) {
+  std::vector<Page> pages;
+  for (Page& sheet : sheets) {
+    const size_t n = sheet.size(), max = static_cast<size_t>(PdfMaximumLines);
+    if (n <= max) {
+      pages.push_back(std::move(sheet));
+      continue;
+    }
+    const size_t count = (n + max - 1) / max, each = (n + count - 1) / count;
+    for (size_t from = 0; from < n; from += each)
+      pages.emplace_back(sheet.begin() + static_cast<long>(from),
+                         sheet.begin() + static_cast<long>(std::min(n, from + each)));
+  }
+  return pages;
+}
+
+// Lines per PDF page for the document: room for its longest sheet, so that every sheet
+// stays one page, and never fewer than PdfMinimumLines.
+int LinesPerPage(const std::vector<Page>& pages) {
+  size_t lines = static_cast<size_t>(PdfMinimumLines);
+  for (const Page& page : pages) lines = std::max(lines, page.size());
+  return static_cast<int>(lines);
 }
 
 bool Blank(char c) {
@@ -89,7 +105,7 @@ void SelectFont(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
-PdfGeometry Measure(cairo_t* cr, Paper paper) {
+PdfGeometry Measure(cairo_t* cr, Paper paper, int lines) {
   PdfGeometry g;
   g.width = paper == Paper::A4 ? 595.276 : 612.0;
   g.height = paper == Paper::A4 ? 841.890 : 792.0;
@@ -100,8 +116,8 @@ PdfGeometry Measure(cairo_t* cr, Paper paper) {
   // Every glyph of the font is this wide (max_x_advance counts glyphs wider than a cell).
   cairo_text_extents_t cell;
   cairo_text_extents(cr, "0", &cell);
-  // The largest size at which 80 columns and 66 lines fit inside the margins.
-  g.lineHeight = (g.height - 2 * Margin) / PageLines;
+  // The largest size at which 80 columns and the lines fit inside the margins.
+  g.lineHeight = (g.height - 2 * Margin) / lines;
   g.fontSize = std::min((g.width - 2 * Margin) / (PageColumns * cell.x_advance), g.lineHeight / unit.height);
   g.advance = cell.x_advance * g.fontSize;
   // Centred, on a whole number of columns from the paper's edge, so that the page is a
@@ -113,10 +129,10 @@ PdfGeometry Measure(cairo_t* cr, Paper paper) {
 
 }  // namespace
 
-PdfGeometry PdfGeometryFor(Paper paper) {
+PdfGeometry PdfGeometryFor(Paper paper, int lines) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(s);
-  PdfGeometry g = Measure(cr, paper);
+  PdfGeometry g = Measure(cr, paper, lines);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
   return g;
@@ -124,25 +140,27 @@ PdfGeometry PdfGeometryFor(Paper paper) {
 
 bool WritePdf(const std::string& path, std::string_view bytes, Paper paper, const std::string& title,
               std::string& error) {
-  PdfGeometry g = PdfGeometryFor(paper);
+  const std::vector<Page> pages = FitSheets(LayOut(bytes));
+  const int lines = LinesPerPage(pages);
+  PdfGeometry g = PdfGeometryFor(paper, lines);
   cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), g.width, g.height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "inventory");
   cairo_t* cr = cairo_create(surface);
-  Measure(cr, paper);
+  Measure(cr, paper, lines);
   cairo_set_font_size(cr, g.fontSize);
   const double left = g.left, top = g.top, lineHeight = g.lineHeight;
 
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const Page& page : LayOut(bytes)) {
-    for (int row = 0; row < PageLines; ++row) {
+  for (const Page& page : pages) {
+    for (size_t row = 0; row < page.size(); ++row) {
       // A whole line is one run of text, spaces included, so that a text extractor
       // gives the columns back as printed.
       std::string_view line = page[row];
       size_t end = line.size();
       while (end > 0 && Blank(line[end - 1])) --end;
       if (end == 0) continue;
-      cairo_move_to(cr, left, top + row * lineHeight);
+      cairo_move_to(cr, left, top + static_cast<double>(row) * lineHeight);
       cairo_show_text(cr, Cp437ToUtf8(line.substr(0, end)).c_str());
     }
     cairo_show_page(cr);

@@ -18,12 +18,16 @@ struct PdfGeometry {
   double fontSize = 0, advance = 0, lineHeight = 0;
   double left = 0, top = 0;
 };
-PdfGeometry PdfGeometryFor(Paper paper);
+// A PDF page holds at least the 66 lines of a printer's sheet and the few a report runs
+// over them; a sheet longer than the maximum is shared out over pages.
+constexpr int PdfMinimumLines = 70;
+constexpr int PdfMaximumLines = 132;
+PdfGeometry PdfGeometryFor(Paper paper, int lines = PdfMinimumLines);
 
-// Lays the printer stream out as PDF pages: 80 columns by 66 lines in a monospaced
-// font, centred on the paper; a form feed, or a 67th line, starts the next page. The
-// bytes are code page 437 and show as their glyphs. False with `error` set when the
-// file cannot be written.
+// Lays the printer stream out as PDF pages of 80 columns in a monospaced font, centred
+// on the paper: a page per form feed, however long the sheet runs before it (every page
+// of the document gets room for its longest sheet). The bytes are code page 437 and show
+// as their glyphs. False with `error` set when the file cannot be written.
 bool WritePdf(const std::string& path, std::string_view bytes, Paper paper, const std::string& title,
               std::string& error);
 

@@ -12,6 +12,13 @@ class FatalError : public std::runtime_error {
   explicit FatalError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A record number no data file can hold, met where damaged data led: the read stops
+// before it touches a file, so a report can stop there and the program go on.
+class DamagedRecord : public FatalError {
+ public:
+  using FatalError::FatalError;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 
+#include "core/cp437.h"
 #include "core/datafile.h"
 #include "core/platform.h"
 
@@ -90,11 +91,42 @@ void Printer::Send(std::string_view bytes, bool flush) {
   ClearKept();
 }
 
+namespace {
+
+// The printer file as it stands (a link to a device or a file is followed), or made new
+// in its place; a link to nothing is not followed to make a file wherever it points.
+int OpenPrinterFile(const std::string& path) {
+  for (int tries = 0; tries < 2; ++tries) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // Made by someone else in between, or a link to nothing: the first open tells.
+  }
+  errno = ELOOP;
+  return -1;
+}
+
+}  // namespace
+
 void Printer::WriteToFile(std::string_view bytes) {
   if (bytes.empty()) return;
   if (fd_ < 0) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    fd_ = OpenPrinterFile(path_);
+    if (fd_ < 0 && errno == ELOOP)
+      throw FatalError("The printer file " + path_ + " is a link to a file that does not exist");
     if (fd_ < 0) throw FatalError(FailureText(errno) + " in printer file " + path_);
+  }
+  std::string converted;
+  if (encoding_ == FileEncoding::Utf8) {
+    converted.reserve(bytes.size());
+    for (char c : bytes) {
+      if (static_cast<unsigned char>(c) < 0x80)
+        converted += c;
+      else
+        converted += Cp437ToUtf8(std::string_view(&c, 1));
+    }
+    bytes = converted;
   }
   size_t done = 0;
   while (done < bytes.size()) {

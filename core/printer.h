@@ -34,6 +34,10 @@
 
 #include "core/console.h"
 
+// The printer file's bytes: code page 437 as the printer stream has them, or the same
+// characters in UTF-8 (line ends and form feeds as they are).
+enum class FileEncoding { Cp437, Utf8 };
+
 // Where a finished job's bytes go.
 class JobSink {
  public:
@@ -65,6 +69,7 @@ class Printer : public PrintTarget {
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
+  void SetFileEncoding(FileEncoding encoding) { encoding_ = encoding; }
   void SetNoticeHandler(std::function<void(const std::string&)> handler) { notice_ = std::move(handler); }
 
   // Used through PrintJob.
@@ -92,6 +97,7 @@ class Printer : public PrintTarget {
   std::string path_;
   std::vector<char> kept_;
   int fd_ = -1;
+  FileEncoding encoding_ = FileEncoding::Cp437;
   std::unique_ptr<JobSink> sink_;
   std::function<void(const std::string&)> notice_;
   int jobDepth_ = 0;

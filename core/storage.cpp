@@ -82,37 +82,91 @@ Storage& PosixStorage() {
   return posix;
 }
 
-WriterLock::~WriterLock() {
+namespace {
+
+// Who holds the lock, as the holder wrote it into the side file; empty when unknown.
+std::string Holder(const std::string& dir) {
+  int fd = ::open((dir + "/" + WriterLock::FileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  char text[128] = {};
+  ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+  ::close(fd);
+  std::string holder = got > 0 ? std::string(text, static_cast<size_t>(got)) : "";
+  while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+  return holder;
+}
+
+std::string InUse(const std::string& dir) {
+  std::string holder = Holder(dir);
+  return "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
+}
+
+}  // namespace
+
+WriterLock::~WriterLock() { Release(); }
+
+void WriterLock::Release() {
   if (fd_ >= 0) storage_->Close(fd_);
+  if (dirFd_ >= 0) storage_->Close(dirFd_);
+  fd_ = dirFd_ = -1;
 }
 
 bool WriterLock::Take(Storage& storage, const std::string& dir, const std::string& since,
                       std::string& refusal) {
-  std::string path = dir + "/" + FileName;
-  int fd = storage.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
-  if (fd < 0) {
-    refusal = "cannot lock the data files (" + path + "): " + std::strerror(errno);
+  Release();
+  storage_ = &storage;
+  dirFd_ = storage.Open(dir, O_RDONLY | O_DIRECTORY, 0);
+  if (dirFd_ < 0) {
+    refusal = "cannot lock the data files (" + dir + "): " + std::strerror(errno);
     return false;
   }
-  if (storage.Lock(fd) != 0) {
+  auto refused = [&] {
     int err = errno;
-    if (err == EWOULDBLOCK) {
-      char text[128] = {};
-      ssize_t got = storage.Read(fd, text, sizeof text - 1, 0);
-      std::string holder = got > 0 ? std::string(text, static_cast<size_t>(got)) : "";
-      while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
-      refusal = "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
-    } else {
-      refusal = std::string("cannot lock the data files: ") + std::strerror(err);
-    }
-    storage.Close(fd);
+    refusal =
+        err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
+    Release();
+    return false;
+  };
+  if (storage.Lock(dirFd_) != 0) return refused();
+  std::string path = dir + "/" + FileName;
+  fd_ = storage.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+  if (fd_ < 0) {
+    refusal = "cannot lock the data files (" + path + "): " + std::strerror(errno);
+    Release();
     return false;
   }
+  if (storage.Lock(fd_) != 0) return refused();
   // Who holds it, for the copy that is turned away. Not synced: it only matters while
   // this process lives.
   std::string holder = "process " + std::to_string(::getpid()) + " since " + since + "\n";
-  if (storage.Truncate(fd, 0) == 0) storage.Write(fd, holder.data(), holder.size(), 0);
-  storage_ = &storage;
-  fd_ = fd;
+  if (storage.Truncate(fd_, 0) == 0) storage.Write(fd_, holder.data(), holder.size(), 0);
+  return true;
+}
+
+ReaderLock::~ReaderLock() {
+  if (fd_ >= 0) ::close(fd_);
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+bool ReaderLock::Take(const std::string& dir, std::string& refusal) {
+  auto shared = [](int fd) {
+    int r;
+    do r = ::flock(fd, LOCK_SH | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    return r;
+  };
+  dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) {
+    refusal = std::strerror(errno) + std::string(": ") + dir;
+    return false;
+  }
+  // The side file too, when it is there: an older copy of the program locks only that.
+  fd_ = ::open((dir + "/" + WriterLock::FileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (shared(dirFd_) != 0 || (fd_ >= 0 && shared(fd_) != 0)) {
+    int err = errno;
+    refusal =
+        err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
+    return false;
+  }
   return true;
 }

@@ -34,9 +34,12 @@ class Storage {
 // The machine's own file calls. It holds no state.
 Storage& PosixStorage();
 
-// The one writer: an exclusive lock on a side file of the data directory, taken before
-// any data file is opened and held while the object lives. The kernel drops it when the
-// process ends, however it ends, so a killed run never blocks the next one.
+// The one writer: an exclusive lock on the data directory itself, taken before any data
+// file is opened and held while the object lives, and the same on a side file that says
+// who holds it (and that an older copy of the program locks). Deleting or replacing the
+// side file cannot let a second writer in: the directory cannot vanish under a running
+// copy. The kernel drops both when the process ends, however it ends, so a killed run
+// never blocks the next one.
 class WriterLock {
  public:
   static constexpr const char* FileName = "INVENTRY.LCK";
@@ -49,6 +52,25 @@ class WriterLock {
   bool Take(Storage& storage, const std::string& dir, const std::string& since, std::string& refusal);
 
  private:
+  void Release();
   Storage* storage_ = nullptr;
+  int dirFd_ = -1;
+  int fd_ = -1;
+};
+
+// A reader that must see no writer at work (the export): a shared lock on the data
+// directory, which a writer's lock excludes, taken without creating or changing a file.
+// Readers do not exclude each other.
+class ReaderLock {
+ public:
+  ReaderLock() = default;
+  ~ReaderLock();
+  ReaderLock(const ReaderLock&) = delete;
+  ReaderLock& operator=(const ReaderLock&) = delete;
+  // False with the line to show when a writer holds the data files.
+  bool Take(const std::string& dir, std::string& refusal);
+
+ private:
+  int dirFd_ = -1;
   int fd_ = -1;
 };

@@ -10,6 +10,7 @@
 #include "eom/report_framework.h"
 #include "eom/reports.h"
 #include "eom/zero_out.h"
+#include "ui/damaged_files.h"
 #include "ui/function_keys.h"
 #include "ui/key_table.h"
 #include "ui/keys.h"
@@ -23,12 +24,15 @@ namespace {
 using MenuKey = KeyRow<void (*)(Program&, EomState&)>;
 
 const std::array<MenuKey, 10> MenuKeys = {{
-    {Key::F1, {4, 12, "Print EOM Count Sheets"}, {}, [](Program& p, EomState&) { PrintCountSheets(p); }},
+    {Key::F1,
+     {4, 12, "Print EOM Count Sheets"},
+     {},
+     [](Program& p, EomState&) { RunReport(p, PrintCountSheets); }},
     {Key::F2,
      {4, 47, "EOMMerge Store Count"},
      {},
      [](Program& p, EomState& s) { MergeStoreCounts(p, s.MergeResume); }},
-    {Key::F3, {7, 16, "Print EOM Summary"}, {}, [](Program& p, EomState&) { PrintEomSummary(p); }},
+    {Key::F3, {7, 16, "Print EOM Summary"}, {}, [](Program& p, EomState&) { RunReport(p, PrintEomSummary); }},
     {Key::F4,
      {7, 47, "EOM Reset (Zero Out)"},
      {},
@@ -36,17 +40,17 @@ const std::array<MenuKey, 10> MenuKeys = {{
     {Key::F5,
      {10, 5, "Print Summary by Group CATCD"},
      {},
-     [](Program& p, EomState&) { PrintGroupSummary(p); }},
-    {Key::F6, {10, 47, "Address Envelopes"}, {}, [](Program& p, EomState&) { PrintEnvelopes(p); }},
+     [](Program& p, EomState&) { RunReport(p, PrintGroupSummary); }},
+    {Key::F6, {10, 47, "Address Envelopes"}, {}, [](Program& p, EomState&) { RunReport(p, PrintEnvelopes); }},
     {Key::F7,
      {13, 10, "Print Mid-Month Summary"},
      {},
-     [](Program& p, EomState&) { PrintMidMonthSummary(p); }},
+     [](Program& p, EomState&) { RunReport(p, PrintMidMonthSummary); }},
     {Key::F8,
      {13, 47, "Print Movement Invoice Summary"},
      {},
-     [](Program& p, EomState&) { PrintMovementInvoices(p); }},
-    {Key::F9, {16, 24, "Invoicing"}, {}, [](Program& p, EomState&) { PrintStoreInvoices(p); }},
+     [](Program& p, EomState&) { RunReport(p, PrintMovementInvoices); }},
+    {Key::F9, {16, 24, "Invoicing"}, {}, [](Program& p, EomState&) { RunReport(p, PrintStoreInvoices); }},
     {Key::F10, {16, 47, "Menu"}, {}, nullptr},
 }};
 

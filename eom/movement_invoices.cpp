@@ -4,10 +4,13 @@
 #include "eom/movement_invoices.h"
 
 #include <string>
+#include <vector>
 
 #include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "model/file_names.h"
+#include "model/file_reader.h"
+#include "ui/damaged_files.h"
 #include "ui/palette.h"
 
 namespace {
@@ -44,7 +47,9 @@ void NoRecords(Program& p, int line, const std::string& fileName) {
   con.Cls();
 }
 
-void ListOnPrinter(Program& p, int line, DataFile& file) {
+using Movements = std::vector<MovementRecord>;
+
+void ListOnPrinter(Program& p, int line, const Movements& records) {
   Console& con = p.con;
   Printer& out = p.printer;
   con.Cls();
@@ -53,20 +58,16 @@ void ListOnPrinter(Program& p, int line, DataFile& file) {
   out.Tab(30).Text("Movement Invoices For ").Text(StoreName(p, line)).LineEnd();
   out.LineEnd();
   ColumnHeadings(out, "QUANTITY      DATE", 58);
-  const RecordView records(file);
-  const long n = file.Count();
-  for (long i = 1; i <= n; ++i) MovementLine(out, records.Read<MovementRecord>(i));
+  for (const MovementRecord& r : records) MovementLine(out, r);
   out.FormFeed();
 }
 
-void ListOnScreen(Program& p, DataFile& file) {
+void ListOnScreen(Program& p, const Movements& records) {
   Console& con = p.con;
   ColumnHeadings(con, "QUANTITY       DATE", 58);
   int counter = 0;
-  const RecordView records(file);
-  const long n = file.Count();
-  for (long i = 1; i <= n; ++i) {
-    MovementLine(con, records.Read<MovementRecord>(i));
+  for (const MovementRecord& r : records) {
+    MovementLine(con, r);
     if (++counter < LinesPerScreen) continue;
     con.At(24, 5).Text("Press ANY KEY TO CONTINUE               <SPACE BAR> TO QUIT  ");
     if (con.WaitKey() == " ") {
@@ -88,6 +89,7 @@ void ListOnScreen(Program& p, DataFile& file) {
 }  // namespace
 
 void PrintMovementInvoices(Program& p) {
+  if (RefuseSharedMovementFile(p)) return;
   PrintJob job(p.printer, "movement-invoices");
   Console& con = p.con;
   con.Cls();
@@ -100,15 +102,22 @@ void PrintMovementInvoices(Program& p) {
   for (int i = 1; i <= selection.count; ++i) {
     const int line = selection.lines[i];
     const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
-    DataFile file(p.journal, name, MovementRecord::Length);
-    file.Open();
-    if (file.Count() == 0) {
+    // A store without its file gets an empty one, except in a read-only run, which
+    // creates nothing: there it is only reported.
+    if (!p.ReadOnly) {
+      DataFile file(p.journal, name, MovementRecord::Length);
+      file.Open();
+      file.Close();
+    }
+    FileContents contents = ReadWholeFile(p.journal.storage(), p.dataDir, name);
+    if (contents.error) throw FatalError(FailureText(contents.error) + " in " + contents.name);
+    const Movements records = DecodeRecords<MovementRecord>(contents.bytes);
+    if (records.empty()) {
       NoRecords(p, line, name);
     } else if (output == ReportOutput::Printer) {
-      ListOnPrinter(p, line, file);
+      ListOnPrinter(p, line, records);
     } else {
-      ListOnScreen(p, file);
+      ListOnScreen(p, records);
     }
-    file.Close();
   }
 }

@@ -78,7 +78,7 @@ void ZeroOutStore(Program& p, MergeResumePoint& resume, int line, const std::str
 }  // namespace
 
 void ZeroOutMonth(Program& p, MergeResumePoint& resume) {
-  if (RefuseWrite(p)) return;
+  if (RefuseWrite(p) || RefuseSharedMovementFile(p)) return;
   Console& con = p.con;
   con.Cls();
   con.At(20, 34).Text("EOM Reset / Zero-out");

@@ -1,5 +1,6 @@
 #include "model/csv_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,7 @@ constexpr std::array<std::string_view, Col::Count> ColumnNames = {"stock number"
                                                                   "sold this month",
                                                                   "sold year to date",
                                                                   "value at cost",
+                                                                  "counted value at cost",
                                                                   "value at retail"};
 
 constexpr size_t StockNumberWidth = 14;
@@ -81,6 +83,11 @@ std::optional<long> Whole(std::string_view s) {
 int16_t Saturated(long v) {
   return static_cast<int16_t>(
       std::clamp<long>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+}
+
+bool IsText(int column) {
+  return column == Col::StockNumber || column == Col::Description || column == Col::Category ||
+         column == Col::Manufacturer || column == Col::Store || column == Col::StoreName;
 }
 
 // A row's cells by column, in code page 437; empty cells and absent columns are nothing.
@@ -146,6 +153,9 @@ class Planner {
       const std::string& raw = row.fields[static_cast<size_t>(at)];
       // Text keeps its leading blanks; figures and codes are read without them.
       std::string_view cell = c == Col::Description || c == Col::StoreName ? raw : Trimmed(raw);
+      // The export puts an apostrophe in front of a text a spreadsheet would take for a
+      // formula; it is not part of the text.
+      if (IsText(c) && !cell.empty() && cell.front() == '\'') cell.remove_prefix(1);
       if (Trimmed(cell).empty()) continue;
       anything = true;
       std::optional<std::string> bytes = Utf8ToCp437(cell);
@@ -200,13 +210,14 @@ class Planner {
         figure[static_cast<size_t>(c)] = v;
       }
     }
-    std::optional<double> retail, valueAtCost, valueAtRetail;
+    std::optional<double> retail, valueAtCost, countedValue, valueAtRetail;
     auto money = [&](int column, std::optional<double>& out) {
       if (cells[static_cast<size_t>(column)] && !(out = Money(*cells[static_cast<size_t>(column)])))
         refuse(column, "\"" + Cp437ToUtf8(*cells[static_cast<size_t>(column)]) + "\" is not a number");
     };
     money(Col::RetailPrice, retail);
     money(Col::ValueAtCost, valueAtCost);
+    money(Col::CountedValueAtCost, countedValue);
     money(Col::ValueAtRetail, valueAtRetail);
     if (retail && std::fabs(*retail) > std::numeric_limits<float>::max())
       refuse(Col::RetailPrice, "is too large a price");
@@ -276,16 +287,19 @@ class Planner {
       if (figure[Col::Total] && *figure[Col::Total] != total)
         refuse(Col::Total, std::to_string(*figure[Col::Total]) + " is not beginning + in - out (" +
                                std::to_string(total) + ")");
-      auto value = [&](int column, const std::optional<double>& given, double price) {
+      // Values are money, rounded to the cent.
+      auto value = [&](int column, const std::optional<double>& given, long quantity, double price) {
         if (!given) return;
-        double expected = static_cast<double>(total) * price;
-        if (std::fabs(*given - expected) > 0.005 + 1e-9 * std::fabs(expected))
-          refuse(column, Shortest(*given) + " is not total x " +
-                             (column == Col::ValueAtCost ? "cost" : "retail price") + " (" +
+        double expected = static_cast<double>(quantity) * price;
+        if (std::fabs(*given - expected) > 0.005 + 1e-9 * std::max(1.0, std::fabs(expected)))
+          refuse(column, Shortest(*given) + " is not " +
+                             (column == Col::CountedValueAtCost ? "counted" : "total") + " x " +
+                             (column == Col::ValueAtRetail ? "retail price" : "cost") + " (" +
                              Shortest(expected) + ")");
       };
-      value(Col::ValueAtCost, valueAtCost, after.costPrice);
-      value(Col::ValueAtRetail, valueAtRetail, static_cast<double>(s.retailPrice));
+      value(Col::ValueAtCost, valueAtCost, total, after.costPrice);
+      value(Col::CountedValueAtCost, countedValue, s.countedQuantity, after.costPrice);
+      value(Col::ValueAtRetail, valueAtRetail, total, static_cast<double>(s.retailPrice));
     }
     if (!refused.empty()) {
       if (line > 0) lineRows_.erase({number, line});

@@ -32,6 +32,7 @@ enum Id {
   SoldThisMonth,
   SoldYearToDate,
   ValueAtCost,
+  CountedValueAtCost,
   ValueAtRetail,
   Count
 };

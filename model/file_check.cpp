@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/file_copy.h"
+#include "model/file_names.h"
 #include "model/stock_index.h"
 
 namespace {
@@ -39,15 +41,47 @@ void AbsentFiles(DataFiles& f, std::vector<std::string>& out) {
   }
 }
 
+// A file that ends in part of a record: the sentence that says so, or "".
+std::string PartRecord(const std::string& name, long long bytes, size_t recordLength) {
+  const auto length = static_cast<long long>(recordLength);
+  if (bytes % length == 0) return "";
+  return name + " is " + std::to_string(bytes) + " bytes, " +
+         Plural(static_cast<long>(bytes / length), "record", "records") + " and " +
+         std::to_string(bytes % length) + " bytes of a " + std::to_string(length) + "-byte record";
+}
+
 void PartRecords(DataFiles& f, std::vector<std::string>& out) {
   for (DataFile* file : f.all()) {
-    long long bytes = file->Bytes();
-    long long length = static_cast<long long>(file->recordLength());
-    if (bytes % length == 0) continue;
-    out.push_back(file->name() + " is " + std::to_string(bytes) + " bytes, " +
-                  Plural(static_cast<long>(bytes / length), "record", "records") + " and " +
-                  std::to_string(bytes % length) + " bytes of a " + std::to_string(length) + "-byte record");
+    std::string problem = PartRecord(file->name(), file->Bytes(), file->recordLength());
+    if (!problem.empty()) out.push_back(problem);
   }
+}
+
+// What a cut append leaves: the last item short of its fifteen store records, or a
+// store's movement file ending in part of a record.
+void PartItemsAndMovementFiles(Inventory& p, std::vector<std::string>& out) {
+  const DataFile& stores = p.files.storeStock;
+  const long records = RecordCountFor(stores.Bytes(), stores.recordLength());
+  if (stores.Bytes() % static_cast<long long>(stores.recordLength()) == 0 &&
+      records % ItemStoreLineCount != 0)
+    out.push_back(stores.name() + " holds " + Plural(records, "record", "records") + ": item " +
+                  std::to_string(records / ItemStoreLineCount + 1) + " has " +
+                  std::to_string(records % ItemStoreLineCount) + " of its " +
+                  std::to_string(ItemStoreLineCount) + " store records");
+  for (const std::string& name : FilesIn(p.dataDir)) {
+    if (!IsStoreMovementFileName(name)) continue;
+    std::string problem =
+        PartRecord(name, std::max(0LL, FileBytesOnDisk(p.dataDir, name)), MovementRecord::Length);
+    if (!problem.empty()) out.push_back(problem);
+  }
+}
+
+void OversizedFiles(DataFiles& f, std::vector<std::string>& out) {
+  for (DataFile* file : f.all())
+    if (file->Oversized())
+      out.push_back(file->name() + " holds " +
+                    std::to_string(RecordCountFor(file->Bytes(), file->recordLength())) +
+                    " records, more than the 32767 a data file can number");
 }
 
 void IndexAgainstMasters(Inventory& p, std::vector<std::string>& out) {
@@ -92,6 +126,8 @@ std::vector<std::string> FindFileProblems(Inventory& p) {
   std::vector<std::string> out;
   AbsentFiles(p.files, out);
   PartRecords(p.files, out);
+  PartItemsAndMovementFiles(p, out);
+  OversizedFiles(p.files, out);
   IndexAgainstMasters(p, out);
   return out;
 }

@@ -27,6 +27,14 @@ inline constexpr std::string_view MovementFileSuffix = "MVMNT.DT2";
 // and "MVMNT.DT2". Bytes that cannot stand in a file name ("/", zero, control
 // characters) become "_", so the name never leaves the data directory.
 std::string StoreMovementFileName(const std::string& abbreviation);
+// A name a store's movement invoice file can have: two characters and "MVMNT.DT2", in
+// any letter case.
+bool IsStoreMovementFileName(std::string_view name);
+
+// A name of the program's own in the data directory, in any letter case: the seven
+// data files, every store's movement file, the journal and its pending copy, the lock,
+// the settings, and the backup and report folders. Nothing else may write there.
+bool IsProgramFileName(std::string_view name);
 
 // Store records are numbered with 16 bits: item 2184's last one is record 32760.
 constexpr int16_t MaxMasterRecord = 2184;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/inventory.h"
@@ -23,11 +25,24 @@ enum class StoreLocationSave {
   // The abbreviation names the store on the movement form and its movement invoice file.
   AbbreviationTooShort,
   AbbreviationCanMakePath,
+  // Another line holds it, or one with the same movement file (any letter case, "/"
+  // and "_" alike): two stores would share one movement history.
+  AbbreviationTaken,
 };
 
 // Checks the abbreviation of `record` and writes it as record `line` of STRINF.DT2; a
 // refused abbreviation writes nothing.
 StoreLocationSave SaveStoreLocation(Inventory& inv, int16_t line, const StoreInfoRecord& record);
+
+// Two stores of STRINF.DT2 whose movement invoice files are one file (names are matched
+// without regard to letter case): a close-out would mix their movements, a zero-out of
+// one would delete the other's. Stores with a blank abbreviation are no stores.
+struct SharedMovementFile {
+  int firstLine = 0, secondLine = 0;
+  std::string first, second;  // the abbreviations, trailing blanks removed
+  std::string file;
+};
+std::optional<SharedMovementFile> FindSharedMovementFile(const Inventory& inv);
 
 // StoreTable entries 1 to StoreCount, entry k from record k of STRINF.DT2 (zero bytes
 // for a record beyond the end of the file).

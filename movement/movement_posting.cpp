@@ -3,6 +3,7 @@
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "movement/movement_entry.h"
+#include "ui/damaged_files.h"
 #include "ui/palette.h"
 
 namespace {
@@ -106,6 +107,7 @@ void PostMovementShown(Program& p, MovementForm& m) {
 }
 
 void CloseOutMovementsShown(Program& p) {
+  if (RefuseSharedMovementFile(p)) return;
   Console& con = p.con;
   con.Cls();
   con.At(10, 5).Text("Closing Out Movement Routine").LineEnd();

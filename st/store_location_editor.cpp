@@ -166,6 +166,9 @@ void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buf
     case StoreLocationSave::AbbreviationCanMakePath:
       refusal = "STORE ABBREVIATION: NO / \\ : OR CONTROL CODES, <ENTER> TO CONTINUE";
       break;
+    case StoreLocationSave::AbbreviationTaken:
+      refusal = "ANOTHER STORE HAS THIS ABBREVIATION, <ENTER> TO CONTINUE";
+      break;
   }
   con.Cls();
   con.At(5, 10).PromptInput(refusal);

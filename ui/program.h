@@ -47,6 +47,8 @@ struct Program : Inventory {
   // Whether printing stops to let paper be changed: only when the printer file stands
   // in for a line printer.
   bool paperPrompts = true;
+  // Every problem of inventory.ini, each naming its line, for the list after the title.
+  std::vector<std::string> settingsProblems;
 
   int16_t CurrentMasterRecord = 0;
   int16_t IndexPosition = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -328,6 +329,23 @@ TEST(WriterLockTest, ASecondHolderIsTurnedAwayWithTheFirstOnesProcessAndTime) {
   // Released with its holder: the next run takes it.
   first.reset();
   EXPECT_TRUE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:41", refusal)) << refusal;
+}
+
+// The side file deleted, or replaced by a new one, while a copy runs: a second copy is
+// still turned away, and the old file lock an older copy takes is kept too.
+TEST(WriterLockTest, DeletingOrReplacingTheLockFileLetsNoSecondWriterIn) {
+  TempDir dir;
+  WriterLock first;
+  std::string refusal;
+  ASSERT_TRUE(first.Take(PosixStorage(), dir.path(), "12-24-2026 00:35", refusal)) << refusal;
+  std::filesystem::remove(dir.File("INVENTRY.LCK"));
+  WriterLock second;
+  EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
+  EXPECT_EQ(refusal, "the data files are in use by another copy of inventory");
+  WriteFileBytes(dir.File("INVENTRY.LCK"), Hex("70"));
+  EXPECT_FALSE(second.Take(PosixStorage(), dir.path(), "12-24-2026 00:40", refusal));
+  ReaderLock reader;
+  EXPECT_FALSE(reader.Take(dir.path(), refusal)) << "a reader waits for no writer either";
 }
 
 }  // namespace

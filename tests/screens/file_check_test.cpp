@@ -129,6 +129,21 @@ const Damage Damages[] = {
      },
      {"ST-2.DT1 holds 2185 items, more than the 2184 the store records can number",
       "st-1.DT1 has 2185 entries, more than the 2184 items there can be"}},
+    {"an item short of its store records, a store's movement file cut in a record",
+     [](Fixture& f, const TempDir& d) {
+       f.Store(1, "AB", "NORTH").Item(1, "A100").Item(2, "B200");
+       f.Put("ABMVMNT.DT2", 2, MovementRecord{});
+       Resize(d.File("ABMVMNT.DT2"), 71 + 30);
+       Resize(d.File("STORE-3.DT1"), 35 * 17);
+     },
+     {"STORE-3.DT1 holds 17 records: item 2 has 2 of its 15 store records",
+      "ABMVMNT.DT2 is 101 bytes, 1 record and 30 bytes of a 71-byte record"}},
+    {"more records than record numbers reach",
+     [](Fixture& f, const TempDir& d) {
+       f.Item(1, "A100");
+       WriteFileBytes(d.File("CATCD.DT2"), std::vector<uint8_t>(27 * 32768));
+     },
+     {"CATCD.DT2 holds 32768 records, more than the 32767 a data file can number"}},
 };
 
 TEST_F(FileCheckTest, EachDamageIsNamedAndReadOnlyWritesNothing) {
@@ -157,6 +172,25 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndReadOnlyWritesNothing) {
     EXPECT_EQ(RunProgram(data.path(), "{ENTER}{F10}"), 2);
     EXPECT_EQ(Snapshot(data.path()), before);
   }
+}
+
+TEST_F(FileCheckTest, AReportStopsAtADamagedRecordNamesItAndTheMenuGoesOn) {
+  fixture.Store(1, "AB", "NORTH").Category(1, "A ", "APPLES");
+  fixture.Item(1, "A100", "WIDGET", "A").Line(1, 1, {.price = 2, .begin = 3});
+  fixture.IndexEntry(2, "B200", 30000, "A ").Item(3, "C300", "", "A");
+  const auto before = Snapshot(dir.path());
+  for (const char* report :
+       {"{F1}1{ENTER}99{ENTER}{ENTER}", "{F3}1{ENTER}99{ENTER}P{ENTER}", "{F5}1{ENTER}AP",
+        "{F7}1{ENTER}99{ENTER}P{ENTER}", "{F9}1{ENTER}99{ENTER}"}) {
+    SCOPED_TRACE(report);
+    EXPECT_EQ(RunProgram(std::string("R{F4}") + report), -1);
+    EXPECT_EQ(Text(2, 5, 39), "THIS REPORT STOPPED AT A DAMAGED RECORD") << Screen();
+    EXPECT_EQ(Text(4, 3, 39), "Bad record number 449986 in STORE-3.DT1") << Screen();
+    EXPECT_EQ(RunProgram(std::string("R{F4}") + report + "x{F10}{F10}"), 0) << Screen();
+  }
+  auto after = Snapshot(dir.path());
+  after.erase("PRINTER.TXT");  // what the reports printed before they stopped
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(FileCheckTest, ReadOnlyStockScreenShowsButNeitherChangesNorSaves) {

@@ -55,6 +55,17 @@ class ImportCsvTest : public ::testing::Test {
     fixture.Item(2, "B200", "Cr\x8ame", "FD", "", 0.125).Line(2, 2, {.price = 2.5f, .begin = 3, .total = 3});
   }
 
+  // Exports, imports the export with --apply: the import says `said` and not a byte of
+  // the data files changes.
+  void ExportThenImport(const std::string& said) {
+    std::string message;
+    ASSERT_TRUE(ExportCsv(data.path(), work.path(), message)) << message;
+    Files before = DataFilesOf(data.path());
+    EXPECT_EQ(Import(Slurp(work.File("stock.csv")), true), 0) << output;
+    EXPECT_EQ(output, said);
+    EXPECT_EQ(DataFilesOf(data.path()), before);
+  }
+
   // Runs the import of `csv`; the printed plan lands in `output`.
   int Import(const std::string& csv, bool apply) {
     WriteFileBytes(work.File("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
@@ -182,12 +193,16 @@ TEST_F(ImportCsvTest, DryRunShowsThePlanAndApplyWritesIt) {
 
 // Exported, then imported again: not a byte changes.
 TEST_F(ImportCsvTest, ExportThenImportChangesNothing) {
-  std::string message;
-  ASSERT_TRUE(ExportCsv(data.path(), work.path(), message)) << message;
-  Files before = DataFilesOf(data.path());
-  EXPECT_EQ(Import(Slurp(work.File("stock.csv")), true), 0) << output;
-  EXPECT_EQ(output, "2 rows read: nothing to change.\n");
-  EXPECT_EQ(DataFilesOf(data.path()), before);
+  ExportThenImport("2 rows read: nothing to change.\n");
+}
+
+// Texts the export neutralised for a spreadsheet, and the counted value beside the book
+// value, come back as they are stored.
+TEST_F(ImportCsvTest, NeutralisedTextsImportAsStored) {
+  fixture.Store(3, "=1", "'quoted");
+  fixture.Item(3, "-5", "=HYPERLINK(1)", "HW", "", 0.1)
+      .Line(3, 3, {.price = 91.5f, .begin = -2, .total = -2, .counted = 1});
+  ExportThenImport("3 rows read: nothing to change.\n");
 }
 
 TEST_F(ImportCsvTest, ARunningCopyKeepsTheFiles) {

@@ -66,23 +66,30 @@ TEST_F(MovementCloseOutTest, AbbreviationBytesThatCannotStandInAFileName) {
     EXPECT_TRUE(e.is_regular_file()) << e.path() << ": only plain files in the data directory";
 }
 
-TEST_F(MovementCloseOutTest, StoresSharingAnAbbreviationShareOneCopyPerSide) {
-  fixture.Store(5, "AB", "NORTH ANNEX");
+// Two stores whose movement files are one file ("XY" and "xy", "q/" and "q_"): the
+// close-out names both and copies nothing, so neither history takes the other's
+// movements; the log waits for the next close-out.
+TEST_F(MovementCloseOutTest, StoresSharingAMovementFileAreNamedAndNothingIsCopied) {
   struct Case {
-    std::string from, to;
-    std::vector<MovementRecord> ab;
+    std::string first, second, shown;
   };
   const Case cases[] = {
-      {"ab", "cd", {Moved("CD", "AB")}},
-      {"ab", "ab", {Moved("AB", "AB"), Moved("AB", "AB")}},
+      {"XY", "xy", "Stores XY (line 6) and xy (line 7) share XYMVMNT.DT2. Press Any Key"},
+      {"q/", "q_", "Stores q/ (line 6) and q_ (line 7) share q_MVMNT.DT2. Press Any Key"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.to);
-    std::filesystem::remove(dir.File("ABMVMNT.DT2"));
-    Visit(Entry(c.from, c.to) + "{F9}{F10}");
-    EXPECT_EQ(Bytes("ABMVMNT.DT2"), Records(c.ab));
+    SCOPED_TRACE(c.second);
+    fixture.Store(6, c.first, "NORTH MALL").Store(7, c.second, "NORTH ANNEX");
+    fixture.Movement(1, Moved("CD", "AB"));
+    Start();
+    auto before = Bytes("MOVEMENT.DT2");
+    Call("x", [&] { CloseOutMovementsShown(p()); });
+    EXPECT_EQ(Row(24), FieldText(c.shown, 79) + " ");
+    EXPECT_TRUE(terminal.keys.empty()) << "waited for the key";
+    EXPECT_EQ(Bytes("MOVEMENT.DT2"), before);
+    EXPECT_FALSE(FileExists(dir.File("ABMVMNT.DT2")));
+    EXPECT_FALSE(FileExists(dir.File("CDMVMNT.DT2")));
   }
-  EXPECT_EQ(StoreLine(4, 5).quantityOut, 0) << "postings go to the first store of the abbreviation";
 }
 
 TEST_F(MovementCloseOutTest, FailurePartWayLeavesNoCopiesBehind) {

@@ -108,6 +108,15 @@ TEST_F(MovementInvoicesTest, StoreWithoutAFileGetsTheMessageAndAnEmptyFile) {
   EXPECT_EQ(Bytes("ABMVMNT.DT2").size(), 0u);
 }
 
+// Read-only creates nothing: the missing file is reported as empty and stays missing.
+TEST_F(MovementInvoicesTest, ReadOnlyReportsAMissingFileWithoutCreatingIt) {
+  Start();
+  p().ReadOnly = true;
+  List("2{ENTER}99{ENTER}S");
+  EXPECT_EQ(Row(10), FieldText("         ABMVMNT.DT2 EMPTY  <ENTER> To Go On? ", 80));
+  EXPECT_FALSE(FileExists(dir.File("ABMVMNT.DT2")));
+}
+
 TEST_F(MovementInvoicesTest, ThreeStoresToThePrinter) {
   fixture.Put("AAMVMNT.DT2", 1, Move(1));
   fixture.Put("ABMVMNT.DT2", 1, Move(1));

@@ -28,6 +28,21 @@ TEST_F(SettingsTest, TitleShowsTheNoticeLinesAndTheProblemFromTheFile) {
   EXPECT_EQ(Row(20), std::string(80, ' '));
 }
 
+TEST_F(SettingsTest, EveryProblemIsListedAtOnceUntilAKey) {
+  WriteIni("[printer]\npaper = A3\noutput = fax\n[colours]\nmenu = blue\n[title]\nnotice1 = " +
+           std::string(90, 'n') + "\n");
+  ApplySettings(ReadSettings(dir.path()), p());
+  Call("", [&] { RunInventory(p()); });
+  EXPECT_EQ(Text(2, 5, 66), "PROBLEMS IN inventory.ini: THE PROGRAM GOES ON WITHOUT THESE LINES");
+  EXPECT_EQ(TrimRight(Row(4)), "  inventory.ini line 2: paper must be A4 or Letter, not \"A3\"");
+  EXPECT_EQ(TrimRight(Row(5)), "  inventory.ini line 3: output must be file, pdf or command, not \"fax\"");
+  EXPECT_EQ(TrimRight(Row(6)), "  inventory.ini line 5: unknown section [colours]");
+  EXPECT_EQ(TrimRight(Row(7)), "  inventory.ini line 7: notice1 is longer than 80 characters");
+  EXPECT_EQ(TrimRight(Row(8)), "");
+  Call("x", [&] { RunInventory(p()); });
+  EXPECT_EQ(Text(4, 12, 22), "Stock Inquiry,  Update") << "a key goes on\n" << Screen();
+}
+
 TEST_F(SettingsTest, WithoutAFileTheTitleIsAsBefore) {
   ApplySettings(ReadSettings(dir.path()), p());
   TitleScreen(p());
@@ -50,6 +65,24 @@ TEST_F(SettingsTest, APdfJobSaysWhereTheFileIsUntilAKey) {
   EXPECT_EQ(Attr(24, 1), 0x1F);
   EXPECT_TRUE(FileExists(dir.File("reports/2026-03-15-100000-movement-invoices.pdf")));
   EXPECT_FALSE(FileExists(dir.File("PRINTER.TXT")));
+}
+
+TEST_F(SettingsTest, APrinterNoticeCutsTheCommandNeverTheReason) {
+  const std::string prefix = "Job printed to PRINTER.TXT instead: ";
+  const struct {
+    std::string message, shown;
+  } cases[] = {
+      {prefix + "\"lp\" failed with status 3", prefix + "\"lp\" failed with status 3"},
+      {prefix + "\"cat >/dev/null; exit 4\" failed with status 4",
+       prefix + "\"cat >/d...\" failed with status 4"},
+      {prefix + "\"" + std::string(200, 'c') + "\" could not be started (sh)",
+       prefix + "\"cc...\" could not be started (sh)"},
+      {"no PDF: " + std::string(100, 'x'), "no PDF: " + std::string(61, 'x')},
+  };
+  for (const auto& c : cases) {
+    Call("x", [&] { ShowPrinterNotice(con, c.message); });
+    EXPECT_EQ(Row(24), FieldText(c.shown + "  <any key>", 80)) << c.message;
+  }
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(StartupTest, AFileFailureShowsItsMessageAndEndsWithStatus1) {
   }
   EXPECT_TRUE(message) << Screen();
   EXPECT_TRUE(hit) << Screen();
+  for (int r = 3; r <= 25; ++r) EXPECT_EQ(TrimRight(Row(r)), "") << "the title is cleared\n" << Screen();
 }
 
 }  // namespace

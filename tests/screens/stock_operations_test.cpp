@@ -159,4 +159,49 @@ TEST_F(StockOperationsTest, AStoreLineNeedsAnAbbreviationThatStaysAName) {
   EXPECT_EQ(fixture.Get<StoreInfoRecord>("STRINF.DT2", 2), r);
 }
 
+// One store, one movement file: an abbreviation another line holds, in any letter case
+// or with "/" for "_", is refused; the line keeps its own.
+TEST_F(StockOperationsTest, TwoStoresNeverShareAMovementFile) {
+  StoreInfoRecord r = p().StoreTable[1];
+  r.abbreviation = "A_";
+  ASSERT_EQ(SaveStoreLocation(p(), 2, r), StoreLocationSave::Saved);
+  std::vector<uint8_t> before = Bytes("STRINF.DT2");
+  std::string lower = TrimRightSpacesAndZeros(p().StoreTable[1].abbreviation);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& taken : {std::string("a_"), std::string("A_"), lower}) {
+    r.abbreviation = taken;
+    EXPECT_EQ(SaveStoreLocation(p(), 3, r), StoreLocationSave::AbbreviationTaken) << taken;
+  }
+  EXPECT_EQ(Bytes("STRINF.DT2"), before);
+  r.abbreviation = "a_";
+  EXPECT_EQ(SaveStoreLocation(p(), 2, r), StoreLocationSave::Saved) << "its own line may change its case";
+}
+
+TEST(SharedMovementFile, NamesTheFirstTwoStoresOfOneFile) {
+  struct Case {
+    std::vector<std::string> abbreviations;
+    int first, second;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"AB", "CD", "ab"}, 1, 3, "ABMVMNT.DT2"},
+      {{"a/", "XY", "a_"}, 1, 3, "a_MVMNT.DT2"},
+      {{"AB", "  ", "  "}, 0, 0, ""},
+      {{"AB", "AC", "BA"}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Inventory inv("/nonexistent");
+    inv.StoreCount = static_cast<int16_t>(c.abbreviations.size());
+    inv.StoreTable.assign(c.abbreviations.size() + 1, StoreInfoRecord{});
+    for (size_t k = 0; k < c.abbreviations.size(); ++k)
+      inv.StoreTable[k + 1].abbreviation = c.abbreviations[k];
+    std::optional<SharedMovementFile> shared = FindSharedMovementFile(inv);
+    ASSERT_EQ(shared.has_value(), c.first != 0) << c.abbreviations[0];
+    if (!shared) continue;
+    EXPECT_EQ(shared->firstLine, c.first);
+    EXPECT_EQ(shared->secondLine, c.second);
+    EXPECT_EQ(shared->file, c.file);
+  }
+}
+
 }  // namespace

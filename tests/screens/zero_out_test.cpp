@@ -168,7 +168,8 @@ TEST_F(ZeroOutTest, NoBackupNoZeroOut) {
 }
 
 TEST_F(ZeroOutTest, AStoreAboveLineFifteenOnlyGetsItsMonth) {
-  for (int k = 3; k <= 16; ++k) fixture.Store(k, "S" + std::to_string(k % 10), "STORE " + std::to_string(k));
+  for (int k = 3; k <= 16; ++k)
+    fixture.Store(k, std::string("S") + char('A' + k), "STORE " + std::to_string(k));
   Start();
   std::vector<uint8_t> stock = Bytes("STORE-3.DT1");
   EXPECT_TRUE(ZeroOut("16{ENTER}99{ENTER}{ENTER}JULY{ENTER}{ENTER}"));

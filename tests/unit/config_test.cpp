@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 
+#include "app/options.h"
+#include "model/file_names.h"
 #include "support/harness.h"
 
 namespace {
@@ -86,6 +89,31 @@ TEST(Settings, AProblemIsNamedAndTheDefaultStays) {
   }
 }
 
+// The printer file may not be one of the program's own files, in any letter case: a
+// report appended to a data file or the journal would damage it.
+TEST(Settings, ThePrinterFileIsNeverOneOfTheProgramsFiles) {
+  for (const char* name : {"ST-2.DT1", "store-3.dt1", "STRINF.DT2", "Movement.dt2", "catcd.DT2", "MANCD.DT2",
+                           "st-1.dt1", "INVENTRY.JNL", "inventry.tmp", "INVENTRY.LCK", "abMVMNT.DT2",
+                           "__mvmnt.dt2", "Backup", "reports", "INVENTORY.INI"}) {
+    Settings s =
+        ParseSettings(std::string("[printer]\nfile = ") + name + "\n", "inventory.ini", IsProgramFileName);
+    ASSERT_EQ(s.problems.size(), 1u) << name;
+    EXPECT_EQ(s.problems[0], "inventory.ini line 2: file \"" + std::string(name) +
+                                 "\" is one of the program's own files; printing to PRINTER.TXT");
+    EXPECT_EQ(s.printerFile, "PRINTER.TXT");
+  }
+  for (const char* name : {"LABELS.TXT", "MVMNT.TXT", "ST-2.DT1.txt"}) {
+    Settings s =
+        ParseSettings(std::string("[printer]\nfile = ") + name + "\n", "inventory.ini", IsProgramFileName);
+    EXPECT_TRUE(s.problems.empty()) << name;
+    EXPECT_EQ(s.printerFile, name);
+  }
+  EXPECT_EQ(ParseSettings("[printer]\nencoding = UTF-8\n").encoding, FileEncoding::Utf8);
+  EXPECT_EQ(
+      ParseSettings("[printer]\nencoding = latin1\n").problems,
+      std::vector<std::string>{"inventory.ini line 2: encoding must be cp437 or utf-8, not \"latin1\""});
+}
+
 TEST(Settings, SeveralProblemsInOneLine) {
   Settings s = ParseSettings("[printer]\npaper = A5\noutput = fax\n[x]\ny = 1\n");
   ASSERT_EQ(s.problems.size(), 3u);
@@ -94,6 +122,41 @@ TEST(Settings, SeveralProblemsInOneLine) {
   EXPECT_EQ(ProblemLine(l).size(), 80u);
   EXPECT_EQ(ProblemLine(l).substr(0, 40), "inventory.ini line 2: output must be fil");
   EXPECT_EQ(ProblemLine(l).substr(80 - 16), "... (and 1 more)");
+}
+
+TEST(Settings, CheckSettingsListsEveryProblemOrSaysTheFileIsFine) {
+  TempDir dir;
+  auto check = [&](std::string& printed) {
+    std::FILE* out = std::tmpfile();
+    const int status = CheckSettings(dir.path(), out);
+    std::rewind(out);
+    printed.clear();
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
+    std::fclose(out);
+    return status;
+  };
+  std::string printed;
+  EXPECT_EQ(check(printed), 0);
+  EXPECT_EQ(printed, "No inventory.ini in " + dir.path() + ": the built-in settings are used\n");
+  const std::string bad = "[printer]\npaper = A5\noutput = fax\nfile = ST-2.DT1\n[x]\ny = 1\n";
+  WriteFileBytes(dir.File("inventory.ini"), std::vector<uint8_t>(bad.begin(), bad.end()));
+  EXPECT_EQ(check(printed), 1);
+  EXPECT_EQ(
+      printed,
+      "inventory.ini line 2: paper must be A4 or Letter, not \"A5\"\n"
+      "inventory.ini line 3: output must be file, pdf or command, not \"fax\"\n"
+      "inventory.ini line 4: file \"ST-2.DT1\" is one of the program's own files; printing to PRINTER.TXT\n"
+      "inventory.ini line 6: unknown section [x]\n");
+  const std::string good = "[printer]\npaper = Letter\n";
+  WriteFileBytes(dir.File("inventory.ini"), std::vector<uint8_t>(good.begin(), good.end()));
+  EXPECT_EQ(check(printed), 0);
+  EXPECT_EQ(printed, "inventory.ini is fine\n");
+
+  const char* alone[] = {"inventory", "--check-settings", "--export-csv", "out"};
+  EXPECT_EQ(ParseOptions(4, alone).action, Options::Action::Usage);
+  const char* withData[] = {"inventory", "--check-settings", "--data", "d"};
+  EXPECT_EQ(ParseOptions(4, withData).action, Options::Action::CheckSettings);
+  EXPECT_EQ(ParseOptions(4, withData).dataDir, "d");
 }
 
 // The example installed beside the README: copied into a data folder it changes nothing,

@@ -138,10 +138,16 @@ TEST(DataFile, FailuresAreFatalAndNameTheFile) {
               "Permission denied in MANCD.DT2");
   }
 
-  // More records than 16-bit record numbers reach.
+  // More records than 16-bit record numbers reach: the ones past 32767 cannot be reached.
   WriteFileBytes(dir.File("st-1.DT1"), std::vector<uint8_t>(18 * 32768));
-  EXPECT_NE(failure([&] { DataFile(dir.path(), "st-1.DT1", 18).Open(); }).find("st-1.DT1"),
-            std::string::npos);
+  {
+    DataFile big(dir.path(), "st-1.DT1", 18);
+    big.Open();
+    EXPECT_TRUE(big.Oversized());
+    EXPECT_EQ(big.Count(), 32767);
+    uint8_t record[18];
+    EXPECT_EQ(failure([&] { big.ReadBytes(32768, record); }), "Bad record number 32768 in st-1.DT1");
+  }
 
   EXPECT_NE(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", false); }), "");
   EXPECT_EQ(failure([&] { DataFile::Remove(dir.path(), "NOMVMNT.DT2", true); }), "");

@@ -1,9 +1,11 @@
 // The end-of-month operations on the data alone: merging one count (its figures and its
 // refusals) and zeroing out one store, with the backup before it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
+#include "core/file_copy.h"
 #include "model/count_merge.h"
 #include "model/data_files.h"
 #include "model/file_names.h"
@@ -164,6 +166,19 @@ TEST_F(EomOperationsTest, TheBackupNamesItsFolderOrWhyThereIsNone) {
   fixture.Put("ABMVMNT.DT2", 1, MovementRecord{});
   WriteFileBytes(dir.File("NOTES.TXT"), Hex("41"));
   FixedPlatform platform;  // 03-15-2026, 10:00:00
+  {
+    FaultStorage full(dir.path());
+    Inventory onFullDisk(dir.path(), full);
+    OpenDataFiles(onFullDisk);
+    // Cut at the first copy's creation, in its data, and in a later copy.
+    for (long nth : {1L, 2L, 7L}) {
+      full.Arm(nth, FaultStorage::Fault::NoSpace);
+      const FolderCopy failed = BackUpBeforeZeroOut(onFullDisk, platform);
+      EXPECT_NE(failed.error, "") << nth;
+      EXPECT_EQ(failed.folder, "") << nth;
+      EXPECT_FALSE(FileExists(dir.File("backup"))) << "no partial folder, call " << nth;
+    }
+  }
   Open();
   FolderCopy copy = BackUpBeforeZeroOut(*inv, platform);
   EXPECT_EQ(copy.error, "");
@@ -175,9 +190,32 @@ TEST_F(EomOperationsTest, TheBackupNamesItsFolderOrWhyThereIsNone) {
   FaultStorage full(dir.path());
   Inventory onFullDisk(dir.path(), full);
   OpenDataFiles(onFullDisk);
-  full.Arm(1, FaultStorage::Fault::NoSpace);
-  copy = BackUpBeforeZeroOut(onFullDisk, platform);
-  EXPECT_NE(copy.error, "");
+  full.Arm(3, FaultStorage::Fault::IoError);
+  EXPECT_NE(BackUpBeforeZeroOut(onFullDisk, platform).error, "");
+  EXPECT_FALSE(FileExists(dir.File("backup/2026-03-15-100000-2")));
+  EXPECT_TRUE(FileExists(dir.File("backup/2026-03-15-100000/ST-2.DT1"))) << "the good one stays";
+}
+
+TEST_F(EomOperationsTest, TheBackupIsNoWiderThanTheDataItCopies) {
+  fixture.Store(1, "AB", "NORTH").Item(1, "A1");
+  fixture.Put("ABMVMNT.DT2", 1, MovementRecord{});
+  for (const std::string& name : FilesIn(dir.path())) ::chmod(dir.File(name).c_str(), 0600);
+  ::chmod(dir.File("ST-2.DT1").c_str(), 0640);
+  ::chmod(dir.path().c_str(), 0700);
+  FixedPlatform platform;
+  Open();
+  const FolderCopy copy = BackUpBeforeZeroOut(*inv, platform);
+  ASSERT_EQ(copy.error, "");
+  auto mode = [&](const std::string& path) {
+    struct stat st;
+    return ::stat(dir.File(path).c_str(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+  };
+  EXPECT_EQ(mode("backup"), 0700u);
+  EXPECT_EQ(mode(copy.folder), 0700u);
+  EXPECT_EQ(mode(copy.folder + "/ABMVMNT.DT2"), 0600u);
+  EXPECT_EQ(mode(copy.folder + "/STORE-3.DT1"), 0600u);
+  EXPECT_EQ(mode(copy.folder + "/ST-2.DT1"), 0640u);
+  ::chmod(dir.path().c_str(), 0755);
 }
 
 }  // namespace

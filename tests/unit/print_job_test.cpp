@@ -101,8 +101,8 @@ std::vector<std::string> StreamPages(const std::string& stream) {
 }
 
 // The pages of a PDF as pdftotext reads them on the character grid of the page.
-std::vector<std::string> PdfPages(const std::string& path, Paper paper) {
-  PdfGeometry g = PdfGeometryFor(paper);
+std::vector<std::string> PdfPages(const std::string& path, Paper paper, int lines = PdfMinimumLines) {
+  PdfGeometry g = PdfGeometryFor(paper, lines);
   char fixed[32];
   std::snprintf(fixed, sizeof fixed, "%.6f", g.advance);
   std::string text = Output("pdftotext -layout -fixed " + std::string(fixed) + " '" + path + "' -");
@@ -170,11 +170,26 @@ TEST_F(PrintJobTest, PdfSheetsFollowThePrinter) {
     printer.FormFeed().FormFeed().Text("after a blank sheet").LineEnd();
   }
   auto pages = PdfPages(PdfPath("2026-03-15-100000-summary.pdf"), Paper::A4);
-  ASSERT_EQ(pages.size(), 4u) << "66 lines, 4 lines, a blank sheet, the last line";
-  EXPECT_EQ(Split(pages[0], '\n')[65], "line 66");
-  EXPECT_EQ(pages[1], "line 67\nline 68\nline 69\nline 70\n");
-  EXPECT_EQ(pages[2], "");
-  EXPECT_EQ(pages[3], "after a blank sheet\n");
+  ASSERT_EQ(pages.size(), 3u) << "the 70 lines on one page, a blank sheet, the last line";
+  const std::vector<std::string> first = Split(pages[0], '\n');
+  ASSERT_EQ(first.size(), 71u) << pages[0];
+  EXPECT_EQ(first[0], "line 1");
+  EXPECT_EQ(first[69], "line 70");
+  EXPECT_EQ(pages[1], "");
+  EXPECT_EQ(pages[2], "after a blank sheet\n");
+
+  // A sheet that never ends is shared out evenly: no page holds a lone line.
+  {
+    PrintJob job(printer, "endless");
+    for (int i = 1; i <= 265; ++i) printer.Text("row").Number(static_cast<long>(i)).LineEnd();
+  }
+  pages = PdfPages(PdfPath("2026-03-15-100000-endless.pdf"), Paper::A4, 89);  // its longest page
+  ASSERT_EQ(pages.size(), 3u);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    const std::vector<std::string> rows = Split(pages[k], '\n');
+    EXPECT_EQ(rows.size(), k < 2 ? 90u : 88u) << k;  // 89 + 89 + 87 lines, and the split's last ""
+    EXPECT_EQ(rows[0], "row " + std::to_string(89 * k + 1)) << k;
+  }
 
   // A second job in the same second gets a file of its own; a job that printed nothing
   // leaves no file and says nothing.
@@ -185,7 +200,7 @@ TEST_F(PrintJobTest, PdfSheetsFollowThePrinter) {
   { PrintJob job(printer, "envelopes"); }
   EXPECT_TRUE(FileExists(PdfPath("2026-03-15-100000-summary-2.pdf")));
   EXPECT_FALSE(FileExists(PdfPath("2026-03-15-100000-envelopes.pdf")));
-  EXPECT_EQ(notices.lines.size(), 2u);
+  EXPECT_EQ(notices.lines.size(), 3u);
 }
 
 // A stand-in for lp on the PATH: keeps its arguments and its standard input.

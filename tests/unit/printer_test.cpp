@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/harness.h"
 
 namespace {
@@ -41,6 +43,43 @@ TEST(Printer, AFailureToWriteIsFatal) {
   Printer prn(dir.File("no-such-dir/PRINTER.TXT"));
   prn.Text("x");
   EXPECT_THROW(prn.LineEnd(), FatalError);
+}
+
+// A link to nothing in the printer file's place is not followed to make a file where it
+// points; a link to a file that is there is printed into, as to a device.
+TEST(Printer, ALinkToNothingIsRefusedALinkToAFileIsFollowed) {
+  TempDir dir, outside;
+  std::filesystem::create_symlink(outside.File("made"), dir.File("PRINTER.TXT"));
+  {
+    Printer prn(dir.File("PRINTER.TXT"));
+    prn.Text("x");
+    try {
+      prn.LineEnd();
+      ADD_FAILURE() << "printed through a link to nothing";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "The printer file " + dir.File("PRINTER.TXT") + " is a link to a file that does not exist");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.File("made")));
+  WriteFileBytes(outside.File("made"), {});
+  {
+    Printer prn(dir.File("PRINTER.TXT"));
+    prn.Text("x").LineEnd();
+  }
+  EXPECT_EQ(ReadFileBytes(outside.File("made")), (std::vector<uint8_t>{'x', '\r', '\n'}));
+}
+
+// encoding = utf-8: the characters of the code page as UTF-8, controls as they are.
+TEST(Printer, TheFileInUtf8) {
+  TempDir dir;
+  {
+    Printer prn(dir.File("PRINTER.TXT"));
+    prn.SetFileEncoding(FileEncoding::Utf8);
+    prn.Text("Caf\x82 N\x94rd \xC4").LineEnd();
+    prn.FormFeed();
+  }
+  EXPECT_EQ(Stream(dir), "Caf\xC3\xA9 N\xC3\xB6rd \xE2\x94\x80\r\n\f");
 }
 
 }  // namespace
