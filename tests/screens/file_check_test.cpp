@@ -179,9 +179,8 @@ TEST_F(FileCheckTest, AReportStopsAtADamagedRecordNamesItAndTheMenuGoesOn) {
   fixture.Item(1, "A100", "WIDGET", "A").Line(1, 1, {.price = 2, .begin = 3});
   fixture.IndexEntry(2, "B200", 30000, "A ").Item(3, "C300", "", "A");
   const auto before = Snapshot(dir.path());
-  for (const char* report :
-       {"{F1}1{ENTER}99{ENTER}{ENTER}", "{F3}1{ENTER}99{ENTER}P{ENTER}", "{F5}1{ENTER}AP",
-        "{F7}1{ENTER}99{ENTER}P{ENTER}", "{F9}1{ENTER}99{ENTER}"}) {
+  for (const char* report : {"{F1}1{ENTER}99{ENTER}{ENTER}", "{F3}1{ENTER}99{ENTER}P{ENTER}",
+                             "{F5}1{ENTER}AP", "{F7}1{ENTER}99{ENTER}P{ENTER}", "{F9}1{ENTER}99{ENTER}"}) {
     SCOPED_TRACE(report);
     EXPECT_EQ(RunProgram(std::string("R{F4}") + report), -1);
     EXPECT_EQ(Text(2, 5, 39), "THIS REPORT STOPPED AT A DAMAGED RECORD") << Screen();
