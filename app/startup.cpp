@@ -61,6 +61,11 @@ int RunInventory(Terminal& terminal, Platform& platform, const std::string& data
   Console con(terminal);
   Settings settings = ReadSettings(dataDir, IsProgramFileName);
   Printer printer(dataDir + "/" + settings.printerFile);
+  // The name is checked with the settings; a link under an allowed name is checked here.
+  printer.SetFileCheck([dataDir](int fd) {
+    std::string file = ProgramFileOpenAs(dataDir, fd);
+    return file.empty() ? file : "is " + file + ", one of the program's own files: nothing is printed to it";
+  });
   Program p(con, printer, platform, dataDir);
   ApplySettings(settings, p);
   return RunInventory(p);

@@ -116,6 +116,13 @@ void Printer::WriteToFile(std::string_view bytes) {
     if (fd_ < 0 && errno == ELOOP)
       throw FatalError("The printer file " + path_ + " is a link to a file that does not exist");
     if (fd_ < 0) throw FatalError(FailureText(errno) + " in printer file " + path_);
+    if (fileCheck_) {
+      if (std::string why = fileCheck_(fd_); !why.empty()) {
+        ::close(fd_);
+        fd_ = -1;
+        throw FatalError("The printer file " + path_ + " " + why);
+      }
+    }
   }
   std::string converted;
   if (encoding_ == FileEncoding::Utf8) {

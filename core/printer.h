@@ -71,6 +71,9 @@ class Printer : public PrintTarget {
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
   void SetFileEncoding(FileEncoding encoding) { encoding_ = encoding; }
   void SetNoticeHandler(std::function<void(const std::string&)> handler) { notice_ = std::move(handler); }
+  // Asked about the printer file once it is open: why it must not be written (a link to
+  // one of the program's own files, say), or empty to go on.
+  void SetFileCheck(std::function<std::string(int fd)> check) { fileCheck_ = std::move(check); }
 
   // Used through PrintJob.
   void BeginJob(std::string name);
@@ -100,6 +103,7 @@ class Printer : public PrintTarget {
   FileEncoding encoding_ = FileEncoding::Cp437;
   std::unique_ptr<JobSink> sink_;
   std::function<void(const std::string&)> notice_;
+  std::function<std::string(int fd)> fileCheck_;
   int jobDepth_ = 0;
   std::string jobName_;
   std::string jobBytes_;

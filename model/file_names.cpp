@@ -1,5 +1,8 @@
 #include "model/file_names.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/storage.h"
@@ -38,4 +41,23 @@ std::string StoreMovementFileName(const std::string& abbreviation) {
     if (b < 32 || b == 127 || c == '/') c = '_';
   }
   return name + std::string(DataFileName::MovementFileSuffix);
+}
+
+std::string ProgramFileOpenAs(const std::string& dir, int fd) {
+  struct stat open;
+  if (::fstat(fd, &open) != 0 || !S_ISREG(open.st_mode)) return "";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return "";
+  std::string found;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    struct stat st;
+    if (!IsProgramFileName(name) || ::stat((dir + "/" + name).c_str(), &st) != 0) continue;
+    if (st.st_dev == open.st_dev && st.st_ino == open.st_ino) {
+      found = name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
 }

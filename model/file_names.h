@@ -44,3 +44,7 @@ constexpr int ItemStoreLineCount = 15;
 
 // (m - 1) * 15 + k: the STORE-3.DT1 record of item m on store line k.
 inline long StoreRecordNumber(long m, long k) { return (m - 1) * ItemStoreLineCount + k; }
+
+// The name of the program's own file in `dir` that the open file `fd` is (through a link
+// of either kind), or empty: what a printer file must never be written into.
+std::string ProgramFileOpenAs(const std::string& dir, int fd);

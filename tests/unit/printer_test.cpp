@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "model/file_names.h"
 #include "support/harness.h"
 
 namespace {
@@ -68,6 +70,46 @@ TEST(Printer, ALinkToNothingIsRefusedALinkToAFileIsFollowed) {
     prn.Text("x").LineEnd();
   }
   EXPECT_EQ(ReadFileBytes(outside.File("made")), (std::vector<uint8_t>{'x', '\r', '\n'}));
+}
+
+// A printer file under an allowed name that is a data file by a link of either kind, or
+// a link to the journal, is refused before a byte is written; another file is written.
+TEST(Printer, ALinkToOneOfTheProgramsOwnFilesIsRefused) {
+  TempDir dir;
+  WriteFileBytes(dir.File("ST-2.DT1"), Hex("41 31 30 30"));
+  WriteFileBytes(dir.File("abmvmnt.dt2"), Hex("01 02"));
+  WriteFileBytes(dir.File("NOTES.TXT"), {});
+  struct Case {
+    const char* printerFile;
+    std::function<void(const std::string&)> plant;
+    const char* refused;  // nullptr: written
+  } cases[] = {
+      {"PRINTER.TXT", [&](const std::string& p) { std::filesystem::create_symlink("ST-2.DT1", p); },
+       "ST-2.DT1"},
+      {"LIST.TXT", [&](const std::string& p) { std::filesystem::create_hard_link(dir.File("ST-2.DT1"), p); },
+       "ST-2.DT1"},
+      {"OUT.TXT", [&](const std::string& p) { std::filesystem::create_symlink("abmvmnt.dt2", p); },
+       "abmvmnt.dt2"},
+      {"COPY.TXT", [&](const std::string& p) { std::filesystem::create_symlink("NOTES.TXT", p); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File(c.printerFile);
+    c.plant(path);
+    Printer prn(path);
+    prn.SetFileCheck([&](int fd) {
+      std::string file = ProgramFileOpenAs(dir.path(), fd);
+      return file.empty() ? file : "is " + file;
+    });
+    try {
+      prn.Text("x").LineEnd();
+      EXPECT_EQ(c.refused, nullptr) << c.printerFile;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), "The printer file " + path + " is " + (c.refused ? c.refused : "?"));
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("ST-2.DT1")), Hex("41 31 30 30"));
+  EXPECT_EQ(ReadFileBytes(dir.File("abmvmnt.dt2")), Hex("01 02"));
+  EXPECT_EQ(ReadFileBytes(dir.File("NOTES.TXT")), (std::vector<uint8_t>{'x', '\r', '\n'}));
 }
 
 // encoding = utf-8: the characters of the code page as UTF-8, controls as they are.
