@@ -261,7 +261,7 @@ TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
     Program p(con, printer, platform, dir.path(), storage);
     OpenDataFiles(p);
     LoadTables(p);
-    storage.Arm(6, FaultStorage::Fault::Crash);  // the first write after the commit
+    storage.Arm(5, FaultStorage::Fault::Crash);  // the first write after the commit
     EXPECT_THROW(ResortStockIndex(p), SimulatedCrash);
   }
   std::vector<uint8_t> journal = ReadFileBytes(dir.File(Journal::FileName));
@@ -294,7 +294,7 @@ TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
     Program first(con, other, platform, dir.path(), storage);
     OpenDataFiles(first);
     LoadTables(first);
-    storage.Arm(6, FaultStorage::Fault::PowerLoss);  // the first write after the commit
+    storage.Arm(5, FaultStorage::Fault::PowerLoss);  // the first write after the commit
     EXPECT_THROW(ResortStockIndex(first), SimulatedCrash);
   }
   ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));

@@ -59,6 +59,7 @@ TEST(Transaction, ReadsCountsAndCommitsAsPlainWritesWould) {
     EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), start) << "nothing reaches the file before the commit";
     t.Commit();
     EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), ReadFileBytes(dir.File("PLAIN.DT2")));
+    journal.Close();
     EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
   }
 }
