@@ -154,7 +154,7 @@ bool ExportCsv(const std::string& dataDir, const std::string& outDir, std::strin
     if (::stat(dataDir.c_str(), &st) != 0) throw ExportFailure(FailureText(errno) + ": " + dataDir);
     // An operation cut short by a crash is only whole once a start of the program has
     // finished it; figures exported before that would be half of it.
-    if (FileBytesOnDisk(dataDir, Journal::FileName) >= 0)
+    if (Journal::HoldsChanges(dataDir))
       throw ExportFailure(std::string("An interrupted operation is waiting in ") + Journal::FileName +
                           ": start the program once to finish it, then export");
     long stockRows = 0, movementRows = 0;

@@ -7,17 +7,17 @@
 //   1. Inside it, DataFile::Write/Append/Truncate/Remove only stage. DataFile::Read and
 //      Count see the staged state, so an operation reads back what it wrote (an append
 //      after an append, a save that reads its own records).
-//   2. Commit appends one frame to the journal, which stays open for the whole run (what
+//   2. Commit appends one frame to the journal, which stays open until the checkpoint (what
 //      was done, then per file: where it was cut, its final length and its changed byte
 //      runs, then per removed file its name; a checksum over all of it and a commit
 //      mark) and syncs the journal once. From that moment the operation has happened.
 //   3. It then writes the runs to the data files (one call per run, near runs in one)
 //      and removes files, with no sync: the journal holds them until the checkpoint.
-//   4. A checkpoint syncs every data file written since the last one, then empties the
-//      journal. It runs when the journal grows past CheckpointBytes, around a commit that
-//      copies records from another file (a close-out), before a backup, and at Close,
-//      which also deletes the journal: after every clean end the data files are whole
-//      and current, and no journal is left beside them.
+//   4. A checkpoint syncs every data file written since the last one, then deletes the
+//      journal; the next commit creates it again. It runs when the journal grows past
+//      CheckpointBytes, around a commit that copies records from another file (a
+//      close-out), before a backup, between month-end steps, and at Close: after every
+//      clean end the data files are whole and current, and no journal is left beside them.
 //   5. Start-up (Journal::Recover) replays every committed frame after the last
 //      checkpoint, in order, and ignores a torn last frame that never committed.
 //      Replaying is idempotent: every entry is absolute. A journal that fails its checks
