@@ -522,7 +522,7 @@ std::string Journal::Recover() {
       return true;
     };
     if (have < HeaderLength) {
-      if (AllZero(header, have) || std::memcmp(header, Magic, have) == 0) return false;
+      if (AllZero(header, have) || std::memcmp(header, Magic, std::min<size_t>(have, 8)) == 0) return false;
       throw FatalError(damaged);
     }
     if (std::memcmp(header, Magic, 8) != 0) {
