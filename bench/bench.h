@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "bench/headless.h"
+#include "core/records.h"
 #include "core/storage.h"
+#include "model/movement_posting.h"
 
 using BenchFunction = void (*)(benchmark::State&);
 
@@ -133,6 +135,17 @@ class SavedFiles {
   BenchData& d_;
   std::map<std::string, std::vector<uint8_t>> bytes_;
 };
+
+// The posting the benchmarks make: the item at this index position, from one store line
+// to another.
+constexpr int BenchPostingPosition = 800, BenchPostingFrom = 2, BenchPostingTo = 7;
+MovementPosting BenchPosting(Program& p);
+
+// The stores' movement invoice files in `dir` removed.
+void RemoveStoreFiles(const std::string& dir);
+// The close-out's starting point: no store movement files, the log holding `moves`, on
+// disk as the checkpoints after a month of postings leave it.
+void PutLogBack(BenchData& d, const std::vector<MovementRecord>& moves);
 
 // The entry of the index at `position` as the key a user types.
 std::string KeyAt(const Program& p, int position);

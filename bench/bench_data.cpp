@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "bench/bench.h"
+#include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/stock_index.h"
 #include "tools/sample_data.h"
 
 namespace {
@@ -105,6 +108,34 @@ void SavedFiles::PutBack() {
   }
   OpenDataFiles(d_.p);
   LoadTables(d_.p);
+}
+
+MovementPosting BenchPosting(Program& p) {
+  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, BenchPostingPosition));
+  return {.masterRecord = match->masterRecord,
+          .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
+          .fromLocation = p.StoreTable[BenchPostingFrom].abbreviation,
+          .toLocation = p.StoreTable[BenchPostingTo].abbreviation,
+          .invoiceNumber = 5001,
+          .invoiceDate = "03-15-26"};
+}
+
+void RemoveStoreFiles(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.size() == 11 && name.substr(2) == "MVMNT.DT2") std::filesystem::remove(e.path());
+  }
+}
+
+void PutLogBack(BenchData& d, const std::vector<MovementRecord>& moves) {
+  Program& p = d.p;
+  RemoveStoreFiles(d.dir);
+  Transaction setup(p.journal, "bench setup");
+  p.files.movementLog.Truncate(0);
+  for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
+  setup.Commit();
+  p.MovementCount = static_cast<int16_t>(moves.size());
+  p.journal.Checkpoint();
 }
 
 std::string KeyAt(const Program& p, int position) { return TrimRight(p.StockIndex[position].stockNumber); }

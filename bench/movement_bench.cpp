@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr int PostedPosition = 800, FromLine = 2, ToLine = 7;
-
 void Post(benchmark::State& state) {
   Program& p = Largest().p;
-  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, PostedPosition));
-  MovementPosting m{.masterRecord = match->masterRecord,
-                    .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
-                    .fromLocation = p.StoreTable[FromLine].abbreviation,
-                    .toLocation = p.StoreTable[ToLine].abbreviation,
-                    .invoiceNumber = 5001,
-                    .invoiceDate = "03-15-26"};
+  MovementPosting m = BenchPosting(p);
   int16_t logged = p.files.movementLog.Count();
   long n = 0;
   for (auto _ : state) {
@@ -52,10 +44,10 @@ void Post(benchmark::State& state) {
 void PostLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
-  p.StockKey = KeyAt(p, PostedPosition);
+  p.StockKey = KeyAt(p, BenchPostingPosition);
   LookUpStockKey(p);
-  off_t first = (StoreRecordNumber(p.CurrentMasterRecord, FromLine) - 1) * StoreStockRecord::Length;
-  off_t second = (StoreRecordNumber(p.CurrentMasterRecord, ToLine) - 1) * StoreStockRecord::Length;
+  off_t first = (StoreRecordNumber(p.CurrentMasterRecord, BenchPostingFrom) - 1) * StoreStockRecord::Length;
+  off_t second = (StoreRecordNumber(p.CurrentMasterRecord, BenchPostingTo) - 1) * StoreStockRecord::Length;
   std::vector<uint8_t> span(static_cast<size_t>(second - first + StoreStockRecord::Length));
   uint8_t log[MovementRecord::Length] = {};
   RawFile stores(d.Path("STORE-3.DT1"), O_RDONLY), storesOut(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT),
@@ -80,25 +72,14 @@ void PostLimit(benchmark::State& state) {
 
 std::vector<MovementRecord> Movements(int n) { return SampleMovements(LargestSample(), n, 77); }
 
-void RemoveStoreFiles(const std::string& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string name = e.path().filename().string();
-    if (name.size() == 11 && name.substr(2) == "MVMNT.DT2") std::filesystem::remove(e.path());
-  }
-}
-
 void CloseOut(benchmark::State& state, int n) {
   BenchData& d = Largest();
   Program& p = d.p;
   std::vector<MovementRecord> moves = Movements(n);
   for (auto _ : state) {
     state.PauseTiming();
-    RemoveStoreFiles(d.dir);
-    Transaction setup(p.journal, "bench setup");
-    p.files.movementLog.Truncate(0);
-    for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
-    setup.Commit();
-    p.MovementCount = static_cast<int16_t>(moves.size());
+    PutLogBack(d, moves);
+    ::sync();
     state.ResumeTiming();
     CloseOutMovements(p);
   }
@@ -126,7 +107,9 @@ void CloseOutLimit(benchmark::State& state, int n) {
     {
       RawFile log(d.Scratch("MOVEMENT.DT2"), O_RDWR | O_CREAT | O_TRUNC);
       log.Write(0, bytes.data(), bytes.size());
+      log.Sync();
     }
+    ::sync();
     state.ResumeTiming();
     std::vector<std::unique_ptr<RawFile>> files(static_cast<size_t>(p.StoreCount) + 1);
     std::vector<std::vector<uint8_t>> out(files.size());

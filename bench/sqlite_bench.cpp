@@ -5,6 +5,7 @@
 // them, untimed.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -114,6 +115,13 @@ void BindStoreStock(Statement& s, long rec, const StoreStockRecord& r) {
       .Text(11, r.stockNumber);
 }
 
+// Calls each(record bytes, record number from 1) for every whole record of the file.
+template <class Each>
+void ForEachRecord(const std::string& path, size_t length, Each each) {
+  std::vector<uint8_t> bytes = Slurp(path);
+  for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.data() + at, at / length + 1);
+}
+
 // The shop's data in SQLite: the records of the data set's files, row for row.
 class Shop {
  public:
@@ -125,11 +133,9 @@ class Shop {
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     Exec(Schema);
     Exec("BEGIN");
-    std::vector<uint8_t> bytes = Slurp(d.Path("ST-2.DT1"));
     Statement master(db_, "INSERT INTO stock_master VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    for (size_t at = 0, rec = 1; at + StockMasterRecord::Length <= bytes.size();
-         at += StockMasterRecord::Length, ++rec) {
-      StockMasterRecord r = StockMasterRecord::decode(bytes.data() + at);
+    ForEachRecord(d.Path("ST-2.DT1"), StockMasterRecord::Length, [&](const uint8_t* bytes, size_t rec) {
+      StockMasterRecord r = StockMasterRecord::decode(bytes);
       master.Int(1, static_cast<long long>(rec))
           .Text(2, r.stockNumber)
           .Text(3, r.description)
@@ -140,21 +146,17 @@ class Shop {
           .Text(8, r.reservedText1)
           .Text(9, r.reservedText2)
           .Run();
-    }
-    bytes = Slurp(d.Path("STORE-3.DT1"));
+    });
     Statement store(db_, "INSERT INTO store_stock(rec, line) VALUES (?1, ?2)");
     Statement fill(db_, UpdateStoreStock);
-    for (size_t at = 0, rec = 1; at + StoreStockRecord::Length <= bytes.size();
-         at += StoreStockRecord::Length, ++rec) {
+    ForEachRecord(d.Path("STORE-3.DT1"), StoreStockRecord::Length, [&](const uint8_t* bytes, size_t rec) {
       store.Int(1, static_cast<long long>(rec)).Int(2, static_cast<long long>((rec - 1) % 15 + 1)).Run();
-      BindStoreStock(fill, static_cast<long>(rec), StoreStockRecord::decode(bytes.data() + at));
+      BindStoreStock(fill, static_cast<long>(rec), StoreStockRecord::decode(bytes));
       fill.Run();
-    }
-    bytes = Slurp(d.Path("STRINF.DT2"));
+    });
     Statement info(db_, "INSERT INTO store_info VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-    for (size_t at = 0, line = 1; at + StoreInfoRecord::Length <= bytes.size();
-         at += StoreInfoRecord::Length, ++line) {
-      StoreInfoRecord r = StoreInfoRecord::decode(bytes.data() + at);
+    ForEachRecord(d.Path("STRINF.DT2"), StoreInfoRecord::Length, [&](const uint8_t* bytes, size_t line) {
+      StoreInfoRecord r = StoreInfoRecord::decode(bytes);
       info.Int(1, static_cast<long long>(line))
           .Text(2, r.abbreviation)
           .Text(3, r.name)
@@ -165,7 +167,7 @@ class Shop {
           .Text(8, r.currentMonth)
           .Blob(9, r.reserved.data(), r.reserved.size())
           .Run();
-    }
+    });
     Exec("COMMIT");
     Settle();
   }
@@ -241,19 +243,11 @@ void Beside(benchmark::State& state, const Sides& sides) {
 
 // ---- posting: two store rows and one log row
 
-constexpr int PostedPosition = 800, FromLine = 2, ToLine = 7;
-
 void Posting(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
   Shop& shop = TheShop();
-  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, PostedPosition));
-  MovementPosting m{.masterRecord = match->masterRecord,
-                    .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
-                    .fromLocation = p.StoreTable[FromLine].abbreviation,
-                    .toLocation = p.StoreTable[ToLine].abbreviation,
-                    .invoiceNumber = 5001,
-                    .invoiceDate = "03-15-26"};
+  MovementPosting m = BenchPosting(p);
   const int16_t logged = p.files.movementLog.Count();
   MovementRecord log{.toLocation = m.toLocation,
                      .fromLocation = m.fromLocation,
@@ -288,8 +282,8 @@ void Posting(benchmark::State& state) {
   };
   sides.sqlite = [&] {
     begin.Run();
-    out.Int(1, StoreRecordNumber(m.masterRecord, FromLine)).Int(2, quantity).Run();
-    in.Int(1, StoreRecordNumber(m.masterRecord, ToLine)).Int(2, quantity).Run();
+    out.Int(1, StoreRecordNumber(m.masterRecord, BenchPostingFrom)).Int(2, quantity).Run();
+    in.Int(1, StoreRecordNumber(m.masterRecord, BenchPostingTo)).Int(2, quantity).Run();
     log.quantity = quantity;
     BindMovement(append, log);
     append.Run();
@@ -374,13 +368,6 @@ void ItemSave(benchmark::State& state) {
 // ---- close-out of 30,000 movements: every movement copied to both stores, the log
 // emptied
 
-void RemoveStoreFiles(const std::string& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string name = e.path().filename().string();
-    if (name.size() == 11 && name.substr(2) == "MVMNT.DT2") std::filesystem::remove(e.path());
-  }
-}
-
 void CloseOut(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
@@ -397,12 +384,7 @@ void CloseOut(benchmark::State& state) {
       empty(shop.db(), "DELETE FROM movement");
   Sides sides;
   sides.putBack = [&] {
-    RemoveStoreFiles(d.dir);
-    Transaction setup(p.journal, "bench setup");
-    p.files.movementLog.Truncate(0);
-    for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
-    setup.Commit();
-    p.MovementCount = static_cast<int16_t>(moves.size());
+    PutLogBack(d, moves);
     shop.Exec("BEGIN; DELETE FROM store_movement; DELETE FROM movement;");
     for (const MovementRecord& r : moves) {
       BindMovement(append, r);
@@ -410,6 +392,7 @@ void CloseOut(benchmark::State& state) {
     }
     shop.Exec("COMMIT");
     shop.Settle();
+    ::sync();
   };
   sides.program = [&] { CloseOutMovements(p); };
   sides.sqlite = [&] {
