@@ -95,9 +95,9 @@ void ZeroOut(benchmark::State& state) {
 }
 
 // The backup: each file read and written in one call and synced, the folder's names
-// synced. Then per store, from the open files: the store file read in one call, one
-// commit of the store's changed records and its store record, the span of its records
-// written in one call, its store record written, its movement invoice file removed.
+// synced. The store file read in one call from the open file. Then per store: one commit of the store's
+// changed records and its store record, the span of its records written in one call, its store record
+// written, its movement invoice file removed.
 void ZeroOutLimit(benchmark::State& state) {
   BenchData& d = Largest();
   SavedFiles saved(d);
@@ -113,17 +113,17 @@ void ZeroOutLimit(benchmark::State& state) {
     state.ResumeTiming();
     std::filesystem::create_directories(d.Scratch("backup/copy"));
     for (const auto& [name, bytes] : saved.bytes()) {
-      if (name == "PRINTER.TXT") continue;
+      if (name == "PRINTER.TXT" || name == Journal::FileName) continue;
       std::vector<uint8_t> copied = Slurp(d.Path(name));
       RawFile copy(d.Scratch("backup/copy/" + name), O_RDWR | O_CREAT | O_EXCL);
       copy.Write(0, copied.data(), copied.size());
-      copy.Sync();
+      copy.DataSync();
     }
     SyncDirectory(d.Scratch("backup/copy"));
     SyncDirectory(d.Scratch("backup"));
     SyncDirectory(d.Scratch(""));
+    std::vector<uint8_t> bytes = ReadWhole(in);
     for (int line = 1; line <= 15; ++line) {
-      std::vector<uint8_t> bytes = ReadWhole(in);
       off_t first = (StoreRecordNumber(1, line) - 1) * length;
       off_t end = std::min<off_t>(StoreRecordNumber(MaxMasterRecord, line) * length,
                                   static_cast<off_t>(bytes.size()));
