@@ -89,7 +89,7 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
     }
     return rows;
   }
-  // Program, SQLite, ratio, the program's syncs and bytes per operation.
+  // Program, SQLite, ratio, the syncs of both and the program's bytes per operation.
   std::vector<Row> Beside() const {
     std::vector<Row> rows;
     for (const std::string& name : BesideNames()) {
@@ -98,8 +98,8 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
       const auto& c = it->second.counters;
       auto counter = [&c](const char* key) { return c.count(key) ? c.at(key) : 0.0; };
       char written[64];
-      std::snprintf(written, sizeof written, "%.0f syncs, %.0f bytes", counter("syncs"),
-                    counter("bytes_written"));
+      std::snprintf(written, sizeof written, "%.0f / %.0f syncs, %.0f bytes", counter("syncs"),
+                    counter("sqlite_syncs"), counter("bytes_written"));
       rows.push_back({name, Format(it->second.real), Format(counter("sqlite_us") * 1e-6),
                       Ratio(counter("vs_sqlite")), written});
     }
@@ -114,7 +114,7 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
     std::vector<Row> beside = Beside();
     if (beside.empty()) return;
     std::printf("\n%-40s %12s %12s %8s  %s\n", "beside SQLite (WAL, synchronous=FULL)", "program", "SQLite",
-                "ratio", "program's writes per operation");
+                "ratio", "syncs (program / SQLite), the program's bytes");
     for (const Row& r : beside)
       std::printf("%-40s %12s %12s %8s  %s\n", r.name.c_str(), r.time.c_str(), r.limit.c_str(),
                   r.ratio.c_str(), r.note.c_str());
@@ -136,7 +136,8 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
     for (const Row& r : Limits())
       out << "| " << r.name << (r.note.empty() ? "" : " (" + r.note + ")") << " | " << r.time << " | "
           << r.limit << " | " << r.ratio << " |\n";
-    out << "\n| operation | program | SQLite | ratio (vs_sqlite) | program's writes per operation |\n"
+    out << "\n| operation | program | SQLite | ratio (vs_sqlite) | syncs (program / SQLite), bytes the "
+           "program wrote |\n"
         << "|---|---:|---:|---:|---|\n";
     for (const Row& r : Beside())
       out << "| " << r.name << " | " << r.time << " | " << r.limit << " | " << r.ratio << " | " << r.note

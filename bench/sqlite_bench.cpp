@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -122,10 +124,52 @@ void ForEachRecord(const std::string& path, size_t length, Each each) {
   for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.data() + at, at / length + 1);
 }
 
+// SQLite's own file calls, with its syncs counted: its default file system with each
+// opened file's methods copied, xSync counting before it calls the real one.
+struct CountedMethods {
+  sqlite3_io_methods methods;  // first: a file's pMethods points here
+  const sqlite3_io_methods* real;
+};
+
+long& SqliteSyncs() {
+  static long syncs = 0;
+  return syncs;
+}
+
+int CountedSync(sqlite3_file* f, int flags) {
+  ++SqliteSyncs();
+  return reinterpret_cast<const CountedMethods*>(f->pMethods)->real->xSync(f, flags);
+}
+
+int CountedOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+  static std::map<const sqlite3_io_methods*, std::unique_ptr<CountedMethods>> copies;
+  auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+  int rc = real->xOpen(real, name, f, flags, outFlags);
+  if (rc != SQLITE_OK || !f->pMethods) return rc;
+  auto& copy = copies[f->pMethods];
+  if (!copy) {
+    copy = std::make_unique<CountedMethods>(CountedMethods{*f->pMethods, f->pMethods});
+    copy->methods.xSync = CountedSync;
+  }
+  f->pMethods = &copy->methods;
+  return rc;
+}
+
+void CountSqliteSyncs() {
+  static sqlite3_vfs counted;
+  sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+  counted = *real;
+  counted.zName = "counted";
+  counted.pAppData = real;
+  counted.xOpen = CountedOpen;
+  if (sqlite3_vfs_register(&counted, 1) != SQLITE_OK) throw std::runtime_error("sqlite: no counted files");
+}
+
 // The shop's data in SQLite: the records of the data set's files, row for row.
 class Shop {
  public:
   explicit Shop(BenchData& d) {
+    CountSqliteSyncs();
     std::filesystem::create_directories(d.dir + "/sqlite");
     const std::string path = d.dir + "/sqlite/shop.db";
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK)
@@ -210,6 +254,7 @@ void Beside(benchmark::State& state, const Sides& sides) {
   BenchData& d = Largest();
   double programSeconds = 0, sqliteSeconds = 0;
   CountingStorage::Counts counted;
+  long sqliteSyncs = 0;
   long n = 0;
   auto timed = [](const std::function<void()>& side) {
     auto start = Clock::now();
@@ -220,11 +265,16 @@ void Beside(benchmark::State& state, const Sides& sides) {
     sides.putBack();
     CountingStorage::Counts before = d.storage.counts;
     double program = 0, sqlite = 0;
+    auto runSqlite = [&] {
+      long syncs = SqliteSyncs();
+      sqlite = timed(sides.sqlite);
+      sqliteSyncs += SqliteSyncs() - syncs;
+    };
     if (n++ % 2 == 0) {
       program = timed(sides.program);
-      sqlite = timed(sides.sqlite);
+      runSqlite();
     } else {
-      sqlite = timed(sides.sqlite);
+      runSqlite();
       before = d.storage.counts;
       program = timed(sides.program);
     }
@@ -238,6 +288,7 @@ void Beside(benchmark::State& state, const Sides& sides) {
   state.counters["sqlite_us"] = Counter(sqliteSeconds * 1e6, Counter::kAvgIterations);
   state.counters["vs_sqlite"] = sqliteSeconds > 0 ? programSeconds / sqliteSeconds : 0;
   state.counters["syncs"] = Counter(static_cast<double>(counted.syncs), Counter::kAvgIterations);
+  state.counters["sqlite_syncs"] = Counter(static_cast<double>(sqliteSyncs), Counter::kAvgIterations);
   state.counters["bytes_written"] = Counter(static_cast<double>(counted.written), Counter::kAvgIterations);
 }
 
