@@ -11,12 +11,14 @@ FUZZ_TARGETS := fuzz_records fuzz_numbers fuzz_line_input fuzz_file_check
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2-dev libinih-dev \
   fonts-dejavu-core poppler-utils strace clang libclang-rt-14-dev libbenchmark-dev \
-  groff-base mandoc dpkg-dev file
+  groff-base mandoc dpkg-dev file libsqlite3-dev
 # The developers' builds treat warnings as errors; a plain cmake build does not.
 WERROR := -DINVENTORY_WERROR=ON
 SAMPLE ?= sample
 SAMPLE_OPTIONS ?=
 BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+# A regular expression: only the rows it matches run (and bench/README.md stays as it is).
+BENCH_FILTER ?=
 
 .PHONY: all deps build run test test-asan crash-sweep fuzz sample bench clean
 
@@ -43,13 +45,15 @@ sample: build
 	"$(BUILD)/tools/inventory-sample" $(SAMPLE_OPTIONS) "$(SAMPLE)"
 	@echo 'Try it: make run DATA=$(SAMPLE)'
 
-# Every operation at the largest data set beside its limit, measured in the same run
-# (see bench/bench.h). The data set is written next to the build, on the disk the data
+# Every operation at the largest data set beside its limit, and the writing ones beside
+# SQLite, measured in the same run (see bench/bench.h); the whole run is written to
+# bench/README.md. The data set is written next to the build, on the disk the data
 # lives on: syncs on a memory file system would cost nothing.
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DINVENTORY_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target inventory-bench
-	cd $(BUILD) && ./bench/inventory-bench $(BENCH_OPTIONS)
+	cd $(BUILD) && ./bench/inventory-bench $(BENCH_OPTIONS) \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)',--markdown=$(abspath bench/README.md))
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -71,7 +71,7 @@ int ImportCsv(const std::string& dataDir, const std::string& csvFile, bool apply
     std::fprintf(err, "inventory: %s\n", refusal.c_str());
     return 3;
   }
-  if (FileBytesOnDisk(dataDir, Journal::FileName) >= 0) {
+  if (Journal::HoldsChanges(dataDir)) {
     std::fprintf(err,
                  "inventory: An interrupted operation is waiting in %s: start the program once to finish "
                  "it, then import\n",
@@ -122,7 +122,7 @@ int ImportCsv(const std::string& dataDir, const std::string& csvFile, bool apply
   } catch (const FatalError& e) {
     // Cut short after its commit, the import is finished by the next start; before it,
     // nothing reached the files.
-    bool committed = FileBytesOnDisk(dataDir, Journal::FileName) >= 0;
+    bool committed = Journal::HoldsChanges(dataDir);
     std::fprintf(err, "inventory: %s; %s\n", e.what(),
                  committed ? "the next start of the program finishes the import" : "nothing was imported");
     return 1;

@@ -1,9 +1,13 @@
 // Benchmarks at the largest data set. Each operation runs beside its limit, measured in
-// the same run: the same bytes read and written in as few calls as the data allows, plus
-// exactly the syncs the journal design needs for each commit (CommitSyncs): the journal
-// file, the directory once it is renamed, each data file written, and the directory
-// again after the apply. The journal's own bytes are not part of the limit. The summary
-// prints the time, the limit and their ratio. Benchmarks assert nothing.
+// the same run: the same bytes read and written in as few calls as the data allows, from
+// the same open files, plus the one sync crash safety needs for each commit (LimitCommit:
+// the changed bytes appended to a journal that stays open, synced once, before the data
+// files are written). The summary prints the time, the limit and their ratio. Benchmarks
+// assert nothing.
+//
+// The rows named "... sqlite" run the same logical work in SQLite (WAL, synchronous=FULL)
+// beside the program, alternating which goes first; the row's time is the program's, and
+// its counter vs_sqlite is the program's time over SQLite's in the same run.
 //
 // Adding one: in any bench/*.cpp, write the operation and its limit as two functions of
 // benchmark::State& and register them with
@@ -11,14 +15,19 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/headless.h"
+#include "core/records.h"
+#include "core/storage.h"
+#include "model/movement_posting.h"
 
 using BenchFunction = void (*)(benchmark::State&);
 
@@ -29,12 +38,44 @@ struct OperationOptions {
 
 int AddOperation(const char* name, BenchFunction operation, BenchFunction limit,
                  OperationOptions options = {});
+// A row that runs the program and SQLite side by side, timed by hand (see sqlite_bench.cpp).
+int AddBeside(const char* name, BenchFunction both);
+
+// The system's calls, with the syncs and the bytes written counted.
+class CountingStorage : public Storage {
+ public:
+  struct Counts {
+    long syncs = 0;
+    long long written = 0;
+  };
+  Counts counts;
+
+  int Open(const std::string& path, int flags, mode_t mode) override { return real_.Open(path, flags, mode); }
+  int Close(int fd) override { return real_.Close(fd); }
+  ssize_t Read(int fd, void* buf, size_t n, off_t at) override { return real_.Read(fd, buf, n, at); }
+  ssize_t Write(int fd, const void* buf, size_t n, off_t at) override {
+    ssize_t done = real_.Write(fd, buf, n, at);
+    if (done > 0) counts.written += done;
+    return done;
+  }
+  int Truncate(int fd, off_t length) override { return real_.Truncate(fd, length); }
+  int Sync(int fd) override { return ++counts.syncs, real_.Sync(fd); }
+  int Size(int fd, off_t* length, bool* regular) override { return real_.Size(fd, length, regular); }
+  int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
+  int Unlink(const std::string& path) override { return real_.Unlink(path); }
+  int SyncDir(const std::string& dir) override { return ++counts.syncs, real_.SyncDir(dir); }
+  int Lock(int fd) override { return real_.Lock(fd); }
+
+ private:
+  Storage& real_ = PosixStorage();
+};
 
 // The largest data set, written once per run into a fresh directory, with the program
 // loaded on it as start-up leaves it. Operations that change it put it back.
 struct BenchData {
   explicit BenchData(const std::string& dir);
   std::string dir;
+  CountingStorage storage;
   HeadlessProgram h;
   Program& p;
   std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -53,17 +94,58 @@ class RawFile {
   void Read(off_t at, void* out, size_t n);
   void Write(off_t at, const void* bytes, size_t n);
   void Sync();
+  void DataSync();
   off_t Size();
 
  private:
   int fd_;
 };
 void SyncDirectory(const std::string& dir);
-// The syncs of one commit that wrote `files` (see above), in the order the commit makes
-// them; the files are synced by the caller's descriptors.
-void CommitSyncs(BenchData& d, std::initializer_list<RawFile*> files);
+
+// The limits' journal: one file that stays open, reused from its start once it is large.
+// A commit appends what it changes and syncs once; the data files are written after it
+// and never synced.
+class LimitJournal {
+ public:
+  explicit LimitJournal(const std::string& path) : file_(path, O_RDWR | O_CREAT) {}
+  void Add(const void* bytes, size_t n);
+  void Commit();
+
+ private:
+  RawFile file_;
+  std::vector<uint8_t> frame_;
+  off_t end_ = 0;
+};
+// The limits' journal of the data set.
+LimitJournal& LimitCommit();
 // The whole content of a file, read once with plain calls.
 std::vector<uint8_t> Slurp(const std::string& path);
+// The whole content of an open file, read in one call.
+std::vector<uint8_t> ReadWhole(RawFile& f);
+
+// The data files and the stores' movement invoice files as they are now, put back
+// byte for byte with the program's files closed and loaded again.
+class SavedFiles {
+ public:
+  explicit SavedFiles(BenchData& d);
+  void PutBack();
+  const std::map<std::string, std::vector<uint8_t>>& bytes() const { return bytes_; }
+
+ private:
+  BenchData& d_;
+  std::map<std::string, std::vector<uint8_t>> bytes_;
+};
+
+// The posting the benchmarks make: the item at this index position, from one store line
+// to another.
+constexpr int BenchPostingPosition = 800, BenchPostingFrom = 2, BenchPostingTo = 7;
+MovementPosting BenchPosting(Program& p);
+
+// The stores' movement invoice files in `dir` removed.
+void RemoveStoreFiles(const std::string& dir);
+// The close-out's starting point: no store movement files, the log holding `moves`, on
+// disk as the checkpoints after a month of postings leave it.
+void PutLogBack(BenchData& d, const std::vector<MovementRecord>& moves);
 
 // The entry of the index at `position` as the key a user types.
 std::string KeyAt(const Program& p, int position);

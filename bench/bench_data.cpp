@@ -4,10 +4,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "bench/bench.h"
+#include "core/transaction.h"
 #include "model/data_files.h"
+#include "model/stock_index.h"
 #include "tools/sample_data.h"
 
 namespace {
@@ -18,7 +22,7 @@ namespace {
 
 }  // namespace
 
-BenchData::BenchData(const std::string& d) : dir(d), h(d), p(h.p) {
+BenchData::BenchData(const std::string& d) : dir(d), h(d, nullptr, &storage), p(h.p) {
   WriteSample(dir, LargestSample());
   OpenDataFiles(p);
   LoadTables(p);
@@ -53,18 +57,85 @@ void SyncDirectory(const std::string& dir) {
   d.Sync();
 }
 
-void CommitSyncs(BenchData& d, std::initializer_list<RawFile*> files) {
-  RawFile(d.Scratch("INVENTRY.JNL"), O_RDWR | O_CREAT).Sync();
-  SyncDirectory(d.Scratch(""));
-  for (RawFile* f : files) f->Sync();
-  SyncDirectory(d.Scratch(""));
+void RawFile::DataSync() {
+  if (::fdatasync(fd_) != 0) Fail("fdatasync");
+}
+
+void LimitJournal::Add(const void* bytes, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(bytes);
+  frame_.insert(frame_.end(), b, b + n);
+}
+
+void LimitJournal::Commit() {
+  if (end_ + static_cast<off_t>(frame_.size()) > (off_t{4} << 20)) end_ = 0;
+  file_.Write(end_, frame_.data(), frame_.size());
+  file_.DataSync();
+  end_ += static_cast<off_t>(frame_.size());
+  frame_.clear();
+}
+
+LimitJournal& LimitCommit() {
+  static LimitJournal journal(Largest().Scratch("INVENTRY.JNL"));
+  return journal;
 }
 
 std::vector<uint8_t> Slurp(const std::string& path) {
   RawFile f(path, O_RDONLY);
+  return ReadWhole(f);
+}
+
+std::vector<uint8_t> ReadWhole(RawFile& f) {
   std::vector<uint8_t> bytes(static_cast<size_t>(f.Size()));
   f.Read(0, bytes.data(), bytes.size());
   return bytes;
+}
+
+SavedFiles::SavedFiles(BenchData& d) : d_(d) {
+  for (const auto& e : std::filesystem::directory_iterator(d.dir))
+    if (e.is_regular_file()) bytes_[e.path().filename().string()] = Slurp(e.path().string());
+}
+
+void SavedFiles::PutBack() {
+  CloseDataFiles(d_.p);
+  for (const auto& e : std::filesystem::directory_iterator(d_.dir)) {
+    std::string name = e.path().filename().string();
+    if (name == "backup") std::filesystem::remove_all(e.path());
+    if (e.is_regular_file() && !bytes_.count(name)) std::filesystem::remove(e.path());
+  }
+  for (const auto& [name, bytes] : bytes_) {
+    RawFile f(d_.Path(name), O_RDWR | O_CREAT | O_TRUNC);
+    f.Write(0, bytes.data(), bytes.size());
+  }
+  OpenDataFiles(d_.p);
+  LoadTables(d_.p);
+}
+
+MovementPosting BenchPosting(Program& p) {
+  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, BenchPostingPosition));
+  return {.masterRecord = match->masterRecord,
+          .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
+          .fromLocation = p.StoreTable[BenchPostingFrom].abbreviation,
+          .toLocation = p.StoreTable[BenchPostingTo].abbreviation,
+          .invoiceNumber = 5001,
+          .invoiceDate = "03-15-26"};
+}
+
+void RemoveStoreFiles(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.size() == 11 && name.substr(2) == "MVMNT.DT2") std::filesystem::remove(e.path());
+  }
+}
+
+void PutLogBack(BenchData& d, const std::vector<MovementRecord>& moves) {
+  Program& p = d.p;
+  RemoveStoreFiles(d.dir);
+  Transaction setup(p.journal, "bench setup");
+  p.files.movementLog.Truncate(0);
+  for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
+  setup.Commit();
+  p.MovementCount = static_cast<int16_t>(moves.size());
+  p.journal.Checkpoint();
 }
 
 std::string KeyAt(const Program& p, int position) { return TrimRight(p.StockIndex[position].stockNumber); }

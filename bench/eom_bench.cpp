@@ -19,35 +19,6 @@
 
 namespace {
 
-// The data files and the stores' movement invoice files as they are now, put back
-// byte for byte with the program's files closed and loaded again.
-class SavedFiles {
- public:
-  explicit SavedFiles(BenchData& d) : d_(d) {
-    for (const auto& e : std::filesystem::directory_iterator(d.dir))
-      if (e.is_regular_file()) bytes_[e.path().filename().string()] = Slurp(e.path().string());
-  }
-  void PutBack() {
-    CloseDataFiles(d_.p);
-    for (const auto& e : std::filesystem::directory_iterator(d_.dir)) {
-      std::string name = e.path().filename().string();
-      if (name == "backup") std::filesystem::remove_all(e.path());
-      if (e.is_regular_file() && !bytes_.count(name)) std::filesystem::remove(e.path());
-    }
-    for (const auto& [name, bytes] : bytes_) {
-      RawFile f(d_.Path(name), O_RDWR | O_CREAT | O_TRUNC);
-      f.Write(0, bytes.data(), bytes.size());
-    }
-    OpenDataFiles(d_.p);
-    LoadTables(d_.p);
-  }
-  const std::map<std::string, std::vector<uint8_t>>& bytes() const { return bytes_; }
-
- private:
-  BenchData& d_;
-  std::map<std::string, std::vector<uint8_t>> bytes_;
-};
-
 // ---- the count merge of store 1: a count typed for every carried item
 
 constexpr int MergedLine = 1;
@@ -86,20 +57,23 @@ void CountMerge(benchmark::State& state) {
   saved.PutBack();
 }
 
-// Both files read in one call each; each typed count is stored when it is typed (an
-// interruption loses nothing entered): per item one write and one commit's syncs.
+// Both files read in one call each from the open files; each typed count is stored when
+// it is typed (an interruption loses nothing entered): per item one commit and one write.
 void CountMergeLimit(benchmark::State& state) {
   BenchData& d = Largest();
   const std::vector<int16_t> items = MergedItems(d.p);
   RestoreIndexOrder(d.p);
+  RawFile masters(d.Path("ST-2.DT1"), O_RDONLY), stores(d.Path("STORE-3.DT1"), O_RDONLY);
   RawFile out(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
+  LimitJournal& journal = LimitCommit();
   uint8_t record[StoreStockRecord::Length] = {};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Slurp(d.Path("ST-2.DT1")).data());
-    benchmark::DoNotOptimize(Slurp(d.Path("STORE-3.DT1")).data());
+    benchmark::DoNotOptimize(ReadWhole(masters).data());
+    benchmark::DoNotOptimize(ReadWhole(stores).data());
     for (int16_t m : items) {
+      journal.Add(record, sizeof record);
+      journal.Commit();
       out.Write((StoreRecordNumber(m, MergedLine) - 1) * StoreStockRecord::Length, record, sizeof record);
-      CommitSyncs(d, {&out});
     }
   }
 }
@@ -121,13 +95,16 @@ void ZeroOut(benchmark::State& state) {
 }
 
 // The backup: each file read and written in one call and synced, the folder's names
-// synced. Then per store: the store file read in one call, the span of its records
-// written in one call, its store record written, its movement invoice file removed,
-// one commit's syncs.
+// synced. The store file read in one call from the open file. Then per store: one commit of the store's
+// changed records and its store record, the span of its records written in one call, its store record
+// written, its movement invoice file removed.
 void ZeroOutLimit(benchmark::State& state) {
   BenchData& d = Largest();
   SavedFiles saved(d);
   const off_t length = StoreStockRecord::Length;
+  LimitJournal& journal = LimitCommit();
+  RawFile in(d.Path("STORE-3.DT1"), O_RDONLY);
+  RawFile stores(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT), info(d.Scratch("STRINF.DT2"), O_RDWR | O_CREAT);
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(d.Scratch("backup"));
@@ -136,26 +113,27 @@ void ZeroOutLimit(benchmark::State& state) {
     state.ResumeTiming();
     std::filesystem::create_directories(d.Scratch("backup/copy"));
     for (const auto& [name, bytes] : saved.bytes()) {
-      if (name == "PRINTER.TXT") continue;
-      std::vector<uint8_t> in = Slurp(d.Path(name));
+      if (name == "PRINTER.TXT" || name == Journal::FileName) continue;
+      std::vector<uint8_t> copied = Slurp(d.Path(name));
       RawFile copy(d.Scratch("backup/copy/" + name), O_RDWR | O_CREAT | O_EXCL);
-      copy.Write(0, in.data(), in.size());
-      copy.Sync();
+      copy.Write(0, copied.data(), copied.size());
+      copy.DataSync();
     }
     SyncDirectory(d.Scratch("backup/copy"));
     SyncDirectory(d.Scratch("backup"));
     SyncDirectory(d.Scratch(""));
-    RawFile stores(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT),
-        info(d.Scratch("STRINF.DT2"), O_RDWR | O_CREAT);
+    std::vector<uint8_t> bytes = ReadWhole(in);
     for (int line = 1; line <= 15; ++line) {
-      std::vector<uint8_t> bytes = Slurp(d.Path("STORE-3.DT1"));
       off_t first = (StoreRecordNumber(1, line) - 1) * length;
-      off_t end = StoreRecordNumber(MaxMasterRecord, line) * length;
-      stores.Write(first, bytes.data() + first,
-                   static_cast<size_t>(std::min<off_t>(end, bytes.size()) - first));
+      off_t end = std::min<off_t>(StoreRecordNumber(MaxMasterRecord, line) * length,
+                                  static_cast<off_t>(bytes.size()));
+      for (off_t at = first; at < end; at += 15 * length)
+        journal.Add(bytes.data() + at, StoreStockRecord::Length);
+      journal.Add(bytes.data(), StoreInfoRecord::Length);
+      journal.Commit();
+      stores.Write(first, bytes.data() + first, static_cast<size_t>(end - first));
       info.Write((line - 1) * StoreInfoRecord::Length, bytes.data(), StoreInfoRecord::Length);
       ::unlink(d.Scratch(StoreMovementFileName(d.p.StoreTable[line].abbreviation)).c_str());
-      CommitSyncs(d, {&stores, &info});
     }
   }
 }

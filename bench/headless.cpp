@@ -1,4 +1,6 @@
 #include "bench/headless.h"
 
-HeadlessProgram::HeadlessProgram(const std::string& dir, Terminal* terminal)
-    : con(terminal ? *terminal : quiet), printer(dir + "/PRINTER.TXT"), p(con, printer, platform, dir) {}
+HeadlessProgram::HeadlessProgram(const std::string& dir, Terminal* terminal, Storage* storage)
+    : con(terminal ? *terminal : quiet),
+      printer(dir + "/PRINTER.TXT"),
+      p(con, printer, platform, dir, storage ? *storage : PosixStorage()) {}

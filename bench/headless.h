@@ -6,14 +6,16 @@
 
 #include "core/console.h"
 #include "core/printer.h"
+#include "core/storage.h"
 #include "core/terminal.h"
 #include "testing/fixed_platform.h"
 #include "testing/scripted_terminal.h"
 #include "ui/program.h"
 
-// A Program on `dir` with a quiet terminal, or with `terminal` when given.
+// A Program on `dir` with a quiet terminal, or with `terminal` when given, on the
+// system's files or on `storage`.
 struct HeadlessProgram {
-  explicit HeadlessProgram(const std::string& dir, Terminal* terminal = nullptr);
+  explicit HeadlessProgram(const std::string& dir, Terminal* terminal = nullptr, Storage* storage = nullptr);
   ScriptedTerminal quiet;
   FixedPlatform platform;
   Console con;

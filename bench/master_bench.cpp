@@ -1,5 +1,6 @@
 // The stock master: start-up load, the re-sort, lookups, the search, saving, deleting.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "model/save_stock_item.h"
 #include "model/stock_index.h"
 #include "st/screens.h"
+#include "ui/damaged_files.h"
 #include "ui/stock_index_screens.h"
 
 namespace {
@@ -22,30 +24,52 @@ namespace {
 const char* const DataFileNames[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
                                      "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
 
-// ---- start-up load: the seven files opened and counted, the index and the stores read
+// ---- start-up: from the first open to the menu. The journal looked for (none is left
+// by a clean end), the seven files opened and counted, the index and the stores read,
+// the data-file check.
 
 void Load(benchmark::State& state) {
   Program& p = Largest().p;
   for (auto _ : state) {
+    state.PauseTiming();
     CloseDataFiles(p);
-    OpenDataFiles(p);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(p.journal.Recover());
+    OpenDataFiles(p, false);
     LoadTables(p);
+    if (!CheckDataFiles(p)) state.SkipWithError("the data files are damaged");
   }
 }
 
+// The journal looked for, the files opened and their lengths taken, the index and the
+// stores read in one call each, every entry's item checked once.
 void LoadLimit(benchmark::State& state) {
   BenchData& d = Largest();
   std::vector<uint8_t> index(static_cast<size_t>(MaxMasterRecord) * StockIndexEntry::Length);
   std::vector<uint8_t> stores(30 * StoreInfoRecord::Length);
+  std::vector<bool> named(static_cast<size_t>(MaxMasterRecord) + 1);
   for (auto _ : state) {
+    if (int journal = ::open(d.Path("INVENTRY.JNL").c_str(), O_RDONLY | O_CLOEXEC); journal >= 0)
+      ::close(journal);
     std::vector<std::unique_ptr<RawFile>> files;
+    std::vector<off_t> sizes;
     for (const char* name : DataFileNames) {
       files.push_back(std::make_unique<RawFile>(d.Path(name), O_RDWR | O_CREAT));
-      files.back()->Size();
+      sizes.push_back(files.back()->Size());
     }
-    files[0]->Read(0, index.data(), index.size());
+    files[0]->Read(0, index.data(), std::min<size_t>(index.size(), static_cast<size_t>(sizes[0])));
     files[3]->Read(0, stores.data(), stores.size());
-    benchmark::DoNotOptimize(index.data());
+    const long masters = sizes[1] / static_cast<off_t>(StockMasterRecord::Length);
+    std::fill(named.begin(), named.end(), false);
+    bool whole = true;
+    for (off_t at = 0; at < sizes[0]; at += static_cast<off_t>(StockIndexEntry::Length)) {
+      int16_t m;
+      std::memcpy(&m, &index[static_cast<size_t>(at) + 14], sizeof m);
+      if (m == 0) continue;
+      whole = whole && m > 0 && m <= masters && !named[static_cast<size_t>(m)];
+      if (whole) named[static_cast<size_t>(m)] = true;
+    }
+    benchmark::DoNotOptimize(whole);
   }
 }
 
@@ -73,14 +97,16 @@ void ResortShuffled(benchmark::State& state) {
   }
 }
 
-// One read of the index, one write of it, the commit's syncs.
+// One read of the index from the open file, one commit of it, one write of it.
 void ResortLimit(benchmark::State& state) {
   BenchData& d = Largest();
+  RawFile in(d.Path("st-1.DT1"), O_RDONLY), out(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT);
+  LimitJournal& journal = LimitCommit();
   for (auto _ : state) {
-    std::vector<uint8_t> bytes = Slurp(d.Path("st-1.DT1"));
-    RawFile out(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT);
+    std::vector<uint8_t> bytes = ReadWhole(in);
+    journal.Add(bytes.data(), bytes.size());
+    journal.Commit();
     out.Write(0, bytes.data(), bytes.size());
-    CommitSyncs(d, {&out});
   }
 }
 
@@ -190,7 +216,7 @@ void Save(benchmark::State& state) {
   for (auto _ : state) SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, item.master, item.lines);
 }
 
-// The master record and the fifteen store lines, one write each, the commit's syncs.
+// One commit of the master record and the fifteen store lines, then one write each.
 void SaveLimit(benchmark::State& state) {
   Program& p = Largest().p;
   BenchData& d = Largest();
@@ -202,10 +228,13 @@ void SaveLimit(benchmark::State& state) {
   off_t m = p.CurrentMasterRecord - 1;
   RawFile masters(d.Scratch("ST-2.DT1"), O_RDWR | O_CREAT),
       stores(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
+  LimitJournal& journal = LimitCommit();
   for (auto _ : state) {
+    journal.Add(master, sizeof master);
+    journal.Add(lines, sizeof lines);
+    journal.Commit();
     masters.Write(m * StockMasterRecord::Length, master, sizeof master);
     stores.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
-    CommitSyncs(d, {&masters, &stores});
   }
 }
 
@@ -239,8 +268,8 @@ void Delete(benchmark::State& state) {
   IndexReplaced(p);
 }
 
-// The fifteen lines and the master read, master, entry and lines written, the commit's
-// syncs.
+// The fifteen lines and the master read, one commit of master, entry and lines, then
+// one write each.
 void DeleteLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
@@ -252,18 +281,22 @@ void DeleteLimit(benchmark::State& state) {
       storesOut(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT);
   uint8_t master[StockMasterRecord::Length], entry[StockIndexEntry::Length] = {},
                                              lines[ItemStoreLineCount * StoreStockRecord::Length];
+  LimitJournal& journal = LimitCommit();
   for (auto _ : state) {
     stores.Read(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
     masters.Read(m * StockMasterRecord::Length, master, sizeof master);
+    journal.Add(master, sizeof master);
+    journal.Add(entry, sizeof entry);
+    journal.Add(lines, sizeof lines);
+    journal.Commit();
     masterOut.Write(m * StockMasterRecord::Length, master, sizeof master);
     indexOut.Write((DeletedPosition - 1) * StockIndexEntry::Length, entry, sizeof entry);
     storesOut.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
-    CommitSyncs(d, {&masterOut, &indexOut, &storesOut});
   }
 }
 
 const int registered[] = {
-    AddOperation("start-up load", Load, LoadLimit),
+    AddOperation("start-up, first open to the menu", Load, LoadLimit),
     AddOperation("F8 re-sort, index in order", ResortSorted, ResortLimit),
     AddOperation("F8 re-sort, index shuffled", ResortShuffled, ResortLimit),
     AddOperation("lookup, found", LookupFound, LookupFoundLimit),

@@ -19,17 +19,9 @@
 
 namespace {
 
-constexpr int PostedPosition = 800, FromLine = 2, ToLine = 7;
-
 void Post(benchmark::State& state) {
   Program& p = Largest().p;
-  std::optional<StockMatch> match = FindStockNumber(p, KeyAt(p, PostedPosition));
-  MovementPosting m{.masterRecord = match->masterRecord,
-                    .item = p.files.stockMaster.Read<StockMasterRecord>(match->masterRecord),
-                    .fromLocation = p.StoreTable[FromLine].abbreviation,
-                    .toLocation = p.StoreTable[ToLine].abbreviation,
-                    .invoiceNumber = 5001,
-                    .invoiceDate = "03-15-26"};
+  MovementPosting m = BenchPosting(p);
   int16_t logged = p.files.movementLog.Count();
   long n = 0;
   for (auto _ : state) {
@@ -47,27 +39,32 @@ void Post(benchmark::State& state) {
   p.MovementCount = logged;
 }
 
-// The item's two store records read in one call and written, the log record appended,
-// the commit's syncs.
+// The item's two store records read in one call, the commit (the two records and the
+// log record), then the records written and the log record appended.
 void PostLimit(benchmark::State& state) {
   BenchData& d = Largest();
   Program& p = d.p;
-  p.StockKey = KeyAt(p, PostedPosition);
+  p.StockKey = KeyAt(p, BenchPostingPosition);
   LookUpStockKey(p);
-  off_t first = (StoreRecordNumber(p.CurrentMasterRecord, FromLine) - 1) * StoreStockRecord::Length;
-  off_t second = (StoreRecordNumber(p.CurrentMasterRecord, ToLine) - 1) * StoreStockRecord::Length;
+  off_t first = (StoreRecordNumber(p.CurrentMasterRecord, BenchPostingFrom) - 1) * StoreStockRecord::Length;
+  off_t second = (StoreRecordNumber(p.CurrentMasterRecord, BenchPostingTo) - 1) * StoreStockRecord::Length;
   std::vector<uint8_t> span(static_cast<size_t>(second - first + StoreStockRecord::Length));
   uint8_t log[MovementRecord::Length] = {};
   RawFile stores(d.Path("STORE-3.DT1"), O_RDONLY), storesOut(d.Scratch("STORE-3.DT1"), O_RDWR | O_CREAT),
       logOut(d.Scratch("MOVEMENT.DT2"), O_RDWR | O_CREAT | O_TRUNC);
+  LimitJournal& journal = LimitCommit();
   off_t end = 0;
   for (auto _ : state) {
     stores.Read(first, span.data(), span.size());
+    journal.Add(span.data(), StoreStockRecord::Length);
+    journal.Add(span.data() + (second - first), StoreStockRecord::Length);
+    journal.Add(log, sizeof log);
+    journal.Commit();
     storesOut.Write(first, span.data(), StoreStockRecord::Length);
     storesOut.Write(second, span.data() + (second - first), StoreStockRecord::Length);
     logOut.Write(end, log, sizeof log);
     end += sizeof log;
-    CommitSyncs(d, {&storesOut, &logOut});
+    if (end >= 10000 * static_cast<off_t>(sizeof log)) end = 0;
   }
 }
 
@@ -75,73 +72,68 @@ void PostLimit(benchmark::State& state) {
 
 std::vector<MovementRecord> Movements(int n) { return SampleMovements(LargestSample(), n, 77); }
 
-void RemoveStoreFiles(const std::string& dir) {
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string name = e.path().filename().string();
-    if (name.size() == 11 && name.substr(2) == "MVMNT.DT2") std::filesystem::remove(e.path());
-  }
-}
-
 void CloseOut(benchmark::State& state, int n) {
   BenchData& d = Largest();
   Program& p = d.p;
   std::vector<MovementRecord> moves = Movements(n);
   for (auto _ : state) {
     state.PauseTiming();
-    RemoveStoreFiles(d.dir);
-    Transaction setup(p.journal, "bench setup");
-    p.files.movementLog.Truncate(0);
-    for (size_t i = 0; i < moves.size(); ++i) p.files.movementLog.Write(static_cast<long>(i + 1), moves[i]);
-    setup.Commit();
-    p.MovementCount = static_cast<int16_t>(moves.size());
+    PutLogBack(d, moves);
+    ::sync();
     state.ResumeTiming();
     CloseOutMovements(p);
   }
 }
 
-// The log read in one call, each store's records written in one call, the commit's syncs
-// (the directory sync after the apply also makes the log's removal durable); the seven
-// files opened again.
+// As the close-out: the log read in one call; one commit whose journal names the copies
+// by their record numbers in the log (4 bytes each), synced once; each store's records
+// written in one call and synced, for the copies need the log until they are durable;
+// the log removed and the names (the created store files, the log gone) synced once.
 void CloseOutLimit(benchmark::State& state, int n) {
   BenchData& d = Largest();
   Program& p = d.p;
   std::vector<MovementRecord> moves = Movements(n);
   std::vector<uint8_t> bytes(moves.size() * MovementRecord::Length);
   for (size_t i = 0; i < moves.size(); ++i) moves[i].encode(bytes.data() + i * MovementRecord::Length);
-  const char* const reopened[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
-                                  "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
+  std::vector<int> lineOf(65536, 0);
+  for (int k = 1; k <= p.StoreCount; ++k) {
+    const std::string& a = p.StoreTable[k].abbreviation;
+    lineOf[static_cast<uint8_t>(a[0]) * 256 + static_cast<uint8_t>(a[1])] = k;
+  }
+  LimitJournal& journal = LimitCommit();
   for (auto _ : state) {
     state.PauseTiming();
     RemoveStoreFiles(d.Scratch(""));
     {
       RawFile log(d.Scratch("MOVEMENT.DT2"), O_RDWR | O_CREAT | O_TRUNC);
       log.Write(0, bytes.data(), bytes.size());
+      log.Sync();
     }
+    ::sync();
     state.ResumeTiming();
-    std::map<std::string, std::unique_ptr<RawFile>> files;
-    std::map<std::string, std::vector<uint8_t>> out;
-    for (int k = 1; k <= p.StoreCount; ++k) {
-      const std::string& a = p.StoreTable[k].abbreviation;
-      files[a] = std::make_unique<RawFile>(d.Scratch(StoreMovementFileName(a)), O_RDWR | O_CREAT);
-      files[a]->Size();
-    }
+    std::vector<std::unique_ptr<RawFile>> files(static_cast<size_t>(p.StoreCount) + 1);
+    std::vector<std::vector<uint8_t>> out(files.size());
     std::vector<uint8_t> log = Slurp(d.Scratch("MOVEMENT.DT2"));
     for (size_t at = 0; at < log.size(); at += MovementRecord::Length) {
       for (size_t side : {0, 2}) {
-        std::string a(reinterpret_cast<const char*>(&log[at + side]), 2);
-        auto& o = out[a];
+        auto& o = out[static_cast<size_t>(lineOf[log[at + side] * 256 + log[at + side + 1]])];
         o.insert(o.end(), log.begin() + static_cast<long>(at),
                  log.begin() + static_cast<long>(at + MovementRecord::Length));
+        uint32_t record = static_cast<uint32_t>(at / MovementRecord::Length);
+        journal.Add(&record, sizeof record);
       }
     }
-    for (auto& [a, f] : files) f->Write(0, out[a].data(), out[a].size());
-    RawFile(d.Scratch("INVENTRY.JNL"), O_RDWR | O_CREAT).Sync();
-    SyncDirectory(d.Scratch(""));
-    for (auto& [a, f] : files) f->Sync();
+    journal.Commit();
+    for (int k = 1; k <= p.StoreCount; ++k) {
+      auto& f = files[static_cast<size_t>(k)];
+      f = std::make_unique<RawFile>(d.Scratch(StoreMovementFileName(p.StoreTable[k].abbreviation)),
+                                    O_RDWR | O_CREAT);
+      f->Write(0, out[static_cast<size_t>(k)].data(), out[static_cast<size_t>(k)].size());
+      f->DataSync();
+    }
     files.clear();
     ::unlink(d.Scratch("MOVEMENT.DT2").c_str());
     SyncDirectory(d.Scratch(""));
-    for (const char* name : reopened) RawFile(d.Path(name), O_RDWR | O_CREAT).Size();
   }
 }
 

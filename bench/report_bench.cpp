@@ -79,9 +79,18 @@ Printed PrintedInPieces(BenchData& d, void (*report)(Program&), const std::strin
   return printed;
 }
 
-// Each piece in one call (the printer file is not synced).
+// The limit's printer file emptied, as EmptyPrinter empties the report's, outside the
+// timing.
+void EmptyLimitPrinter(benchmark::State& state, BenchData& d) {
+  state.PauseTiming();
+  RawFile(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC);
+  state.ResumeTiming();
+}
+
+// The empty printer file opened, each piece written in one call (the printer file is not
+// synced).
 void WritePieces(BenchData& d, const Printed& printed) {
-  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT | O_TRUNC);
+  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT);
   size_t from = 0;
   for (size_t end : printed.ends) {
     out.Write(static_cast<off_t>(from), printed.bytes.data() + from, end - from);
@@ -89,18 +98,20 @@ void WritePieces(BenchData& d, const Printed& printed) {
   }
 }
 
-// The stock master and the store file read in one call each, what the report printed
-// written in as few calls as its questions allow.
+// The stock master and the store file read in one call each from the open files, what
+// the report printed written in as few calls as its questions allow.
 void ReportLimit(benchmark::State& state, void (*report)(Program&), const std::string& keys) {
   BenchData& d = Largest();
   EnsureCategoryOrder(d.p);
   const Printed printed = PrintedInPieces(d, report, keys);
   RestoreIndexOrder(d.p);
   state.counters["pieces"] = static_cast<double>(printed.ends.size());
+  RawFile masters(d.Path("ST-2.DT1"), O_RDONLY), stores(d.Path("STORE-3.DT1"), O_RDONLY);
   SettleDisk();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Slurp(d.Path("ST-2.DT1")).data());
-    benchmark::DoNotOptimize(Slurp(d.Path("STORE-3.DT1")).data());
+    EmptyLimitPrinter(state, d);
+    benchmark::DoNotOptimize(ReadWhole(masters).data());
+    benchmark::DoNotOptimize(ReadWhole(stores).data());
     WritePieces(d, printed);
   }
 }
@@ -166,6 +177,7 @@ void MovementInvoicesLimit(benchmark::State& state) {
     if (FileBytesOnDisk(d.dir, name) >= 0) names.push_back(d.Path(name));
   }
   for (auto _ : state) {
+    EmptyLimitPrinter(state, d);
     for (const std::string& name : names) benchmark::DoNotOptimize(Slurp(name).data());
     WritePieces(d, printed);
   }

@@ -49,9 +49,21 @@ std::string DataFile::path() const { return dir_ + "/" + name_; }
 
 void DataFile::Fail(int err) const { throw FatalError(FailureText(err) + " in " + name_); }
 
+void DataFile::OpenOrCreateAtCommit() {
+  Open(false);
+  createAtCommit_ = journal_ && fd_ < 0 && absent_ == "missing";
+}
+
+void DataFile::CreateAtCommit() {
+  if (!createAtCommit_ || Staged()) return;
+  CheckWritable();
+  Stage("creation of", [](StagedFile&) {});
+}
+
 void DataFile::Open(bool mayCreate) {
   if (fd_ >= 0) return;
   staged_ = nullptr;
+  createAtCommit_ = false;
   absent_.clear();
   name_ = ResolveFileName(dir_, name_);
   // Links are followed on purpose: a data directory may link its files elsewhere. But
@@ -95,14 +107,19 @@ void DataFile::Open(bool mayCreate) {
 }
 
 long long DataFile::Bytes() const {
+  if (createAtCommit_) {
+    StagedFile* staged = Staged();
+    return staged ? staged->length : 0;
+  }
   if (fd_ < 0 && !absent_.empty()) return 0;
   return FileLength();
 }
 
 void DataFile::CheckWritable() const {
   if (readOnly_) throw FatalError("Read-only run: nothing is written to " + name_);
-  if (fd_ < 0 && !absent_.empty()) throw FatalError(name_ + " is " + absent_ + ": not written");
-  if (fd_ < 0) throw FatalError("File not open: " + name_);
+  if (fd_ < 0 && !absent_.empty() && !createAtCommit_)
+    throw FatalError(name_ + " is " + absent_ + ": not written");
+  if (fd_ < 0 && !createAtCommit_) throw FatalError("File not open: " + name_);
 }
 
 long long FileBytesOnDisk(const std::string& dir, const std::string& name) {
@@ -113,6 +130,7 @@ long long FileBytesOnDisk(const std::string& dir, const std::string& name) {
 
 void DataFile::Close() {
   absent_.clear();
+  createAtCommit_ = false;
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
@@ -167,8 +185,9 @@ void DataFile::ReadBytes(long first, long count, uint8_t* out) const {
   RecordOffset(first + count - 1, length_, name_);
   size_t n = length_ * static_cast<size_t>(count);
   // An absent file reads as zero bytes, as the part of a file beyond its end does.
-  if (fd_ < 0 && !absent_.empty()) return static_cast<void>(std::memset(out, 0, n));
-  CheckOpen();
+  if (fd_ < 0 && !absent_.empty() && !(createAtCommit_ && Staged()))
+    return static_cast<void>(std::memset(out, 0, n));
+  if (!createAtCommit_) CheckOpen();
   if (StagedFile* staged = Staged()) {
     staged->Read(at, out, n, [this](off_t a, uint8_t* o, size_t k) { ReadFile(a, o, k); });
     return;
@@ -188,7 +207,7 @@ void DataFile::Stage(const char* what, Change change) {
   if (!staged) {
     off_t bytes = 0;
     bool regular = true;
-    if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
+    if (fd_ >= 0 && storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
     staged = &journal_->Stage(name_, bytes);
     staged_ = staged;
     stagedGeneration_ = journal_->Generation();
@@ -206,6 +225,39 @@ void DataFile::WriteBytes(long first, long count, const uint8_t* bytes) {
   size_t n = length_ * static_cast<size_t>(count);
   if (journal_) return Stage("change to", [&](StagedFile& f) { f.Write(at, bytes, n); });
   if (storage_->Write(fd_, bytes, n, at) < 0) Fail(errno);
+}
+
+void DataFile::AppendCopies(const DataFile& source, const uint8_t* sourceRecords,
+                            const std::vector<uint32_t>& records) {
+  if (records.empty()) return;
+  CheckWritable();
+  const long first = Count() + 1;
+  const long count = static_cast<long>(records.size());
+  off_t at = RecordOffset(first, length_, name_);
+  RecordOffset(first + count - 1, length_, name_);
+  std::vector<uint8_t> bytes(length_ * records.size());
+  for (size_t i = 0; i < records.size(); ++i)
+    std::memcpy(bytes.data() + i * length_, sourceRecords + static_cast<size_t>(records[i]) * length_,
+                length_);
+  if (!journal_) {
+    if (storage_->Write(fd_, bytes.data(), bytes.size(), at) < 0) Fail(errno);
+    return;
+  }
+  // Named by record only while the source stands on disk as its bytes say.
+  const bool sourceAsOnDisk =
+      source.length_ == length_ && !(journal_->Active() && journal_->Staged(source.name_));
+  Stage("change to", [&](StagedFile& f) {
+    bool fresh = sourceAsOnDisk && f.runs.empty() && f.copyRecords.empty() && f.cut < 0 && f.length == at;
+    f.Write(at, bytes.data(), bytes.size());
+    if (fresh) {
+      f.copySource = source.name_;
+      f.copyAt = at;
+      f.copyRecordLength = length_;
+      f.copyRecords = records;
+    } else {
+      f.copyRecords.clear();
+    }
+  });
 }
 
 void DataFile::Truncate(long n) {

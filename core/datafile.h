@@ -39,6 +39,12 @@ class DataFile {
   // the file then stays absent, and so does a missing file that may not be created.
   // An absent file counts 0 records and reads as zero bytes; writing it is fatal.
   void Open(bool mayCreate = true);
+  // Opens a file that may be missing: then it is created by the commit that first writes
+  // it, so that an operation cut short leaves no empty file behind. Journal only.
+  void OpenOrCreateAtCommit();
+  // After OpenOrCreateAtCommit: the file exists after the commit, empty if nothing else
+  // was written to it.
+  void CreateAtCommit();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   // Why an opened file is not there ("missing", "a link to ... that does not exist"),
@@ -77,6 +83,11 @@ class DataFile {
     r.encode(buf);
     WriteBytes(n, buf);
   }
+  // Appends copies of `source`'s records (indices from 0; `sourceRecords` holds its
+  // records as they are on disk). The journal then names the copies instead of holding
+  // their bytes again.
+  void AppendCopies(const DataFile& source, const uint8_t* sourceRecords,
+                    const std::vector<uint32_t>& records);
   // Shortens the file to its first n records.
   void Truncate(long n);
   // Writes record Count() + 1.
@@ -116,6 +127,7 @@ class DataFile {
   int fd_ = -1;
   std::string absent_;
   bool readOnly_ = false;
+  bool createAtCommit_ = false;
 };
 
 // The length of dir/name in bytes (by its resolved name), -1 when there is none.

@@ -24,7 +24,7 @@ class Posix : public Storage {
     return Loop(fd, const_cast<void*>(buf), n, at, true);
   }
   int Truncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
-  int Sync(int fd) override { return ::fsync(fd); }
+  int Sync(int fd) override { return ::fdatasync(fd); }
   int Size(int fd, off_t* length, bool* regular) override {
     struct stat st;
     if (::fstat(fd, &st) != 0) return -1;

@@ -20,6 +20,7 @@ class Storage {
   virtual ssize_t Read(int fd, void* buf, size_t n, off_t at) = 0;
   virtual ssize_t Write(int fd, const void* buf, size_t n, off_t at) = 0;
   virtual int Truncate(int fd, off_t length) = 0;
+  // Makes the file's bytes and length durable (fdatasync: the times may wait).
   virtual int Sync(int fd) = 0;
   // Length and whether the descriptor names a regular file.
   virtual int Size(int fd, off_t* length, bool* regular) = 0;

@@ -1,6 +1,7 @@
 #include "core/transaction.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
@@ -9,10 +10,10 @@
 #include "core/failure_text.h"
 #include "core/platform.h"
 
-// INVENTRY.JNL, little-endian throughout:
+// INVENTRY.JNL is a sequence of frames, one per commit, little-endian throughout:
 //
 //   offset  width  field
-//   0       8      magic "INVJNL01"
+//   0       8      magic "INVJNL02"
 //   8       4      body length in bytes
 //   12      4      CRC-32 of the body
 //   16      ...    body:
@@ -22,15 +23,30 @@
 //                      i64 cut             truncate to this first, or -1
 //                      i64 length          its length at the end
 //                      u32 run count, then per run: i64 offset, u32 size, the bytes
+//                      u32 copy count, and when not 0: u16 length + text (the source
+//                        file), i64 offset, u32 record length, then per copy the u32
+//                        record index (from 0) in the source; the copies are written
+//                        one after the other from the offset
 //                    u32 removed count, then per removed file: u16 length + text
+//   16+n    8      commit mark "INVJNLOK"
 //
-// Every entry is absolute (bytes at an offset, a length), so applying it twice, or
-// after part of it was applied, gives the same files.
+// Every entry is absolute (bytes at an offset, a length), so applying a frame twice, or
+// after part of it was applied, gives the same files. A last frame cut short or without
+// its mark never committed (its sync never returned): it is a torn tail, ignored.
+// A complete frame whose checksum fails is damage.
 
 namespace {
 
-constexpr char Magic[8] = {'I', 'N', 'V', 'J', 'N', 'L', '0', '1'};
+constexpr char Magic[8] = {'I', 'N', 'V', 'J', 'N', 'L', '0', '2'};
+constexpr char CommitMark[8] = {'I', 'N', 'V', 'J', 'N', 'L', 'O', 'K'};
 constexpr size_t HeaderLength = 16;
+constexpr size_t MarkLength = 8;
+// No record number goes past 16 bits, and no record is longer than this.
+constexpr off_t MaxRecords = 32767;
+constexpr off_t LongestRecord = 147;
+// A frame describes at most every byte of a few whole files: anything longer is damage,
+// and a replay never holds more than one frame in memory.
+constexpr uint32_t MaxFrameBody = 64u << 20;
 
 // CRC-32 (the zlib one), eight bytes a step: a close-out's journal runs to megabytes.
 const std::array<std::array<uint32_t, 256>, 8> CrcTables = [] {
@@ -100,6 +116,10 @@ struct In {
   }
 };
 
+bool AllZero(const uint8_t* p, size_t n) {
+  return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
+}
+
 // A name the journal may touch: a plain file of the data directory.
 bool PlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -109,6 +129,7 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 void StagedFile::Write(off_t at, const uint8_t* bytes, size_t n) {
+  copyRecords.clear();  // any other change: the journal holds the bytes
   off_t end = at + static_cast<off_t>(n);
   length = std::max(length, end);
   // The common case, an append: it extends the last run.
@@ -140,6 +161,7 @@ void StagedFile::Write(off_t at, const uint8_t* bytes, size_t n) {
 }
 
 void StagedFile::Truncate(off_t to) {
+  copyRecords.clear();
   if (cut < 0 || to < cut) cut = to;
   length = to;
   while (!runs.empty() && runs.rbegin()->first >= to) runs.erase(std::prev(runs.end()));
@@ -147,6 +169,13 @@ void StagedFile::Truncate(off_t to) {
     auto& [start, last] = *runs.rbegin();
     if (start + static_cast<off_t>(last.size()) > to) last.resize(static_cast<size_t>(to - start));
   }
+}
+
+bool StagedFile::CopiesOnly() const {
+  if (copyRecords.empty() || cut >= 0 || runs.size() != 1) return false;
+  auto& [at, bytes] = *runs.begin();
+  return at == copyAt && bytes.size() == copyRecords.size() * copyRecordLength &&
+         length == at + static_cast<off_t>(bytes.size());
 }
 
 StagedFile* Journal::Staged(const std::string& name) {
@@ -184,17 +213,36 @@ Journal::ResetOnExit::~ResetOnExit() {
   j.what_.clear();
 }
 
+Journal::~Journal() {
+  try {
+    if (!broken_) Close();
+  } catch (...) {
+    // The run is ending on a failure already shown; the journal stays for the next start.
+  }
+  CloseFds();
+}
+
 void Journal::Begin(const std::string& what) {
   if (depth_++ == 0) what_ = what;
 }
 
-void Journal::Fail(const std::string& name) const { throw FatalError(FailureText(errno) + " in " + name); }
+void Journal::Fail(const std::string& name) { throw FatalError(FailureText(errno) + " in " + name); }
+
+off_t Journal::Limit(const std::string& name) const {
+  return limit_ ? limit_(name) : MaxRecords * LongestRecord;
+}
+
+bool Journal::HoldsChanges(const std::string& dir) {
+  struct stat st;
+  return ::lstat((dir + "/" + FileName).c_str(), &st) == 0 && (st.st_size > 0 || !S_ISREG(st.st_mode));
+}
 
 std::vector<uint8_t> Journal::Encode() const {
-  size_t size = HeaderLength + 64 + what_.size();
+  size_t size = HeaderLength + MarkLength + 64 + what_.size();
   for (auto& [name, f] : files_) {
-    size += 32 + name.size();
-    for (auto& [at, bytes] : f.runs) size += 12 + bytes.size();
+    size += 64 + name.size() + f.copySource.size() + 4 * f.copyRecords.size();
+    if (!f.CopiesOnly())
+      for (auto& [at, bytes] : f.runs) size += 12 + bytes.size();
   }
   for (const std::string& name : removed_) size += 2 + name.size();
   std::vector<uint8_t> b;
@@ -208,12 +256,22 @@ std::vector<uint8_t> Journal::Encode() const {
     o.text(name);
     o.u(static_cast<uint64_t>(f.cut), 8);
     o.u(static_cast<uint64_t>(f.length), 8);
+    if (f.CopiesOnly()) {
+      o.u(0, 4);
+      o.u(f.copyRecords.size(), 4);
+      o.text(f.copySource);
+      o.u(static_cast<uint64_t>(f.copyAt), 8);
+      o.u(f.copyRecordLength, 4);
+      for (uint32_t r : f.copyRecords) o.u(r, 4);
+      continue;
+    }
     o.u(f.runs.size(), 4);
     for (auto& [at, bytes] : f.runs) {
       o.u(static_cast<uint64_t>(at), 8);
       o.u(bytes.size(), 4);
       b.insert(b.end(), bytes.begin(), bytes.end());
     }
+    o.u(0, 4);
   }
   o.u(removed_.size(), 4);
   for (const std::string& name : removed_) o.text(name);
@@ -224,126 +282,377 @@ std::vector<uint8_t> Journal::Encode() const {
     b[8 + i] = static_cast<uint8_t>(body >> (8 * i));
     b[12 + i] = static_cast<uint8_t>(crc >> (8 * i));
   }
+  b.insert(b.end(), CommitMark, CommitMark + MarkLength);
   return b;
 }
 
-void Journal::Apply(const std::vector<std::string>& order, bool removesDir) {
+int Journal::FileFd(const std::string& name) {
+  auto it = fds_.find(name);
+  if (it != fds_.end()) return it->second;
+  std::string path = dir_ + "/" + name;
+  int fd = storage_.Open(path, O_RDWR | O_NONBLOCK, 0);
+  // Never through a dangling link: O_EXCL does not follow one.
+  if (fd < 0 && errno == ENOENT) {
+    fd = storage_.Open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) namesChanged_ = true;
+  }
+  if (fd < 0) Fail(name);
+  off_t length = 0;
+  bool regular = false;
+  if (storage_.Size(fd, &length, &regular) != 0 || !regular) {
+    int err = regular ? errno : EINVAL;
+    storage_.Close(fd);
+    errno = err;
+    Fail(name);
+  }
+  fds_.emplace(name, fd);
+  return fd;
+}
+
+void Journal::Forget(const std::string& name) {
+  auto it = fds_.find(name);
+  if (it == fds_.end()) return;
+  storage_.Close(it->second);
+  fds_.erase(it);
+  unsynced_.erase(name);
+}
+
+void Journal::CloseFds() {
+  for (auto& [name, fd] : fds_) storage_.Close(fd);
+  fds_.clear();
+  if (fd_ >= 0) storage_.Close(fd_);
+  fd_ = -1;
+}
+
+void Journal::Apply(bool syncFirst) {
   Storage& s = storage_;
-  for (const std::string& name : order) {
+  for (const std::string& name : order_) {
     const StagedFile& f = files_.at(name);
-    std::string path = dir_ + "/" + name;
-    int fd = s.Open(path, O_RDWR, 0);
-    // Never through a dangling link: O_EXCL does not follow one.
-    if (fd < 0 && errno == ENOENT) fd = s.Open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) Fail(name);
-    auto check = [&](bool ok) {
-      if (ok) return;
-      int err = errno;
-      s.Close(fd);
-      errno = err;
-      Fail(name);
-    };
-    if (f.cut >= 0) check(s.Truncate(fd, f.cut) == 0);
-    for (auto& [at, bytes] : f.runs)
-      check(s.Write(fd, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size()));
+    int fd = FileFd(name);
+    unsynced_.insert(name);
+    if (f.cut >= 0 && s.Truncate(fd, f.cut) != 0) Fail(name);
+    // Runs a little apart go out as one write of the span, the bytes between read back
+    // first: a zero-out changes one record in every fifteen.
+    constexpr off_t NearGap = 4096;
+    for (auto it = f.runs.begin(); it != f.runs.end();) {
+      auto last = it;
+      off_t from = it->first, to = it->first + static_cast<off_t>(it->second.size());
+      for (auto next = std::next(it); next != f.runs.end() && next->first - to <= NearGap; ++next) {
+        last = next;
+        to = next->first + static_cast<off_t>(next->second.size());
+      }
+      if (last == it) {
+        if (s.Write(fd, it->second.data(), it->second.size(), it->first) !=
+            static_cast<ssize_t>(it->second.size()))
+          Fail(name);
+        ++it;
+        continue;
+      }
+      std::vector<uint8_t> span(static_cast<size_t>(to - from));
+      if (s.Read(fd, span.data(), span.size(), from) < 0) Fail(name);
+      for (auto r = it; r != std::next(last); ++r)
+        std::copy(r->second.begin(), r->second.end(), span.begin() + (r->first - from));
+      if (s.Write(fd, span.data(), span.size(), from) != static_cast<ssize_t>(span.size())) Fail(name);
+      it = std::next(last);
+    }
     off_t now = 0;
     bool regular = true;
-    check(s.Size(fd, &now, &regular) == 0);
-    if (now != f.length) check(s.Truncate(fd, f.length) == 0);
-    check(s.Sync(fd) == 0);
-    s.Close(fd);
+    if (s.Size(fd, &now, &regular) != 0) Fail(name);
+    if (now != f.length && s.Truncate(fd, f.length) != 0) Fail(name);
   }
-  for (const std::string& name : removed_)
+  if (syncFirst)
+    for (const std::string& name : order_) {
+      if (s.Sync(fds_.at(name)) != 0) Fail(name);
+      unsynced_.erase(name);
+    }
+  for (const std::string& name : removed_) {
+    Forget(name);
     if (s.Unlink(dir_ + "/" + name) != 0 && errno != ENOENT) Fail(name);
-  if ((removesDir || !order.empty()) && s.SyncDir(dir_) != 0) Fail(dir_);
+    namesChanged_ = true;
+  }
+}
+
+void Journal::OpenJournal() {
+  if (fd_ >= 0) return;
+  std::string path = dir_ + "/" + FileName;
+  // As private as the data files it describes.
+  mode_t mode = 0666;
+  struct stat st;
+  if (!modeFrom_.empty() && ::stat((dir_ + "/" + modeFrom_).c_str(), &st) == 0) mode = st.st_mode & 07777;
+  struct stat before;
+  bool existed = ::lstat(path.c_str(), &before) == 0;
+  int fd = storage_.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, mode);
+  if (fd < 0) Fail(FileName);
+  off_t length = 0;
+  bool regular = false;
+  if (storage_.Size(fd, &length, &regular) != 0 || !regular ||
+      (length > 0 && storage_.Truncate(fd, 0) != 0)) {
+    int err = regular ? errno : EINVAL;
+    storage_.Close(fd);
+    errno = err;
+    Fail(FileName);
+  }
+  fd_ = fd;
+  end_ = 0;
+  tailUnknown_ = false;
+  // A journal whose name a power cut could take away would be no journal.
+  if (!existed && storage_.SyncDir(dir_) != 0) Fail(dir_);
+}
+
+void Journal::Checkpoint() {
+  if (broken_) throw FatalError(std::string("The journal ") + FileName + " is still to be applied");
+  Storage& s = storage_;
+  if (!unsynced_.empty()) {
+    broken_ = true;
+    for (const std::string& name : unsynced_)
+      if (s.Sync(fds_.at(name)) != 0) Fail(name);
+    unsynced_.clear();
+    broken_ = false;
+  }
+  if (namesChanged_) {
+    broken_ = true;
+    if (s.SyncDir(dir_) != 0) Fail(dir_);
+    broken_ = false;
+    namesChanged_ = false;
+  }
+  if (fd_ >= 0) {
+    // No journal stands beside files that hold everything it said. The deletion needs
+    // no sync: a journal that comes back after a power cut is replayed onto files that
+    // already hold it, and the next journal's creation syncs the folder.
+    storage_.Close(fd_);
+    fd_ = -1;
+    end_ = 0;
+    tailUnknown_ = false;
+    if (s.Unlink(dir_ + "/" + FileName) != 0 && errno != ENOENT) Fail(FileName);
+    closedSince_ = true;
+  }
+}
+
+void Journal::Close() {
+  Checkpoint();
+  CloseFds();
+  // An empty-handed start of an older copy must not meet a journal after a power cut.
+  if (closedSince_ && storage_.SyncDir(dir_) != 0) Fail(dir_);
+  closedSince_ = false;
 }
 
 void Journal::End(bool commit) {
   if (--depth_ > 0) return;
   // Whatever happens below, the next transaction starts from nothing staged.
   ResetOnExit reset{*this};
-  if (commit && (!order_.empty() || !removed_.empty())) {
-    Storage& s = storage_;
-    std::vector<uint8_t> image = Encode();
-    std::string pending = dir_ + "/" + PendingName;
-    std::string committed = dir_ + "/" + FileName;
-    int fd = s.Open(pending, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-    if (fd < 0) Fail(PendingName);
-    bool ok =
-        s.Write(fd, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size()) && s.Sync(fd) == 0;
-    int err = errno;
-    s.Close(fd);
-    errno = err;
-    if (!ok) Fail(PendingName);
-    if (s.Rename(pending, committed) != 0) Fail(PendingName);
-    if (s.SyncDir(dir_) != 0) Fail(dir_);
-    // Committed: from here a failure leaves the journal for the next start to finish.
-    Apply(order_, !removed_.empty());
-    if (s.Unlink(committed) != 0) Fail(FileName);
+  if (!commit || (order_.empty() && removed_.empty())) return;
+  bool copies = std::any_of(files_.begin(), files_.end(), [](auto& f) { return f.second.CopiesOnly(); });
+  // A frame that names records of another file needs that file durable as it stands.
+  if (copies)
+    Checkpoint();
+  else if (broken_)
+    throw FatalError(std::string("The journal ") + FileName + " is still to be applied");
+  std::vector<uint8_t> frame = Encode();
+  OpenJournal();
+  Storage& s = storage_;
+  if (tailUnknown_) {
+    if (s.Truncate(fd_, end_) != 0) Fail(FileName);
+    tailUnknown_ = false;
   }
+  if (s.Write(fd_, frame.data(), frame.size(), end_) != static_cast<ssize_t>(frame.size()) ||
+      s.Sync(fd_) != 0) {
+    tailUnknown_ = true;
+    Fail(FileName);
+  }
+  end_ += static_cast<off_t>(frame.size());
+  // Committed: from here a failure leaves the journal for the next start to finish.
+  broken_ = true;
+  Apply(copies);
+  broken_ = false;
+  if (copies || end_ >= CheckpointBytes) Checkpoint();
 }
+
+namespace {
+
+struct Frame {
+  std::string what;
+  std::map<std::string, StagedFile> files;
+  std::vector<std::string> order, removed;
+  bool copies = false;
+};
+
+}  // namespace
 
 std::string Journal::Recover() {
   Storage& s = storage_;
   if (s.Unlink(dir_ + "/" + PendingName) != 0 && errno != ENOENT) Fail(PendingName);
-  int fd = s.Open(dir_ + "/" + FileName, O_RDONLY | O_NOFOLLOW, 0);
-  if (fd < 0) {
-    if (errno == ENOENT) return "";
-    Fail(FileName);
-  }
-  off_t size = 0;
-  bool regular = false;
-  std::vector<uint8_t> image;
-  if (s.Size(fd, &size, &regular) == 0 && regular) {
-    image.resize(static_cast<size_t>(size));
-    if (size > 0 && s.Read(fd, image.data(), image.size(), 0) != size) image.clear();
-  }
-  s.Close(fd);
-
+  std::string path = dir_ + "/" + FileName;
   const std::string damaged =
       std::string("The journal ") + FileName + " is damaged: it was not applied and no file was changed";
-  if (image.size() < HeaderLength || std::memcmp(image.data(), Magic, 8) != 0) throw FatalError(damaged);
-  uint32_t body = 0, crc = 0;
-  for (int i = 0; i < 4; ++i) {
-    body |= static_cast<uint32_t>(image[8 + i]) << (8 * i);
-    crc |= static_cast<uint32_t>(image[12 + i]) << (8 * i);
+  // A pipe, a device or a link in its place is no journal of this program's; opening
+  // one must not wait.
+  int fd = s.Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return "";
+    if (errno == ELOOP) throw FatalError(damaged);
+    Fail(FileName);
   }
-  if (body != image.size() - HeaderLength || Crc32(image.data() + HeaderLength, body) != crc)
-    throw FatalError(damaged);
+  struct Closer {
+    Storage& s;
+    int fd;
+    ~Closer() { s.Close(fd); }
+  } closer{s, fd};
+  off_t size = 0;
+  bool regular = false;
+  if (s.Size(fd, &size, &regular) != 0) Fail(FileName);
+  if (!regular) throw FatalError(damaged);
+  // No run of frames between two checkpoints comes near this.
+  const off_t longest = CheckpointBytes + 2 * (static_cast<off_t>(MaxFrameBody) + HeaderLength + MarkLength);
+  if (size > longest) throw FatalError(damaged);
 
-  In in{image.data() + HeaderLength, body};
-  std::string what = in.text();
-  std::map<std::string, StagedFile> files;
-  std::vector<std::string> order, removed;
-  for (uint64_t k = in.u(4); k > 0 && !in.bad; --k) {
-    std::string name = in.text();
-    StagedFile f;
-    f.cut = static_cast<off_t>(in.u(8));
-    f.length = static_cast<off_t>(in.u(8));
-    for (uint64_t r = in.u(4); r > 0 && !in.bad; --r) {
-      off_t at = static_cast<off_t>(in.u(8));
-      size_t n = in.u(4);
-      const uint8_t* bytes = in.bytes(n);
-      if (bytes && at >= 0) f.runs[at].assign(bytes, bytes + n);
-      if (at < 0) in.bad = true;
+  // Reads the frame at `at` into `frame`; false at the end (or a torn tail).
+  std::vector<uint8_t> body;
+  auto read = [&](off_t at, Frame& frame, off_t& next) {
+    if (at >= size) return false;
+    uint8_t header[HeaderLength];
+    size_t have = static_cast<size_t>(std::min<off_t>(size - at, HeaderLength));
+    if (s.Read(fd, header, have, at) != static_cast<ssize_t>(have)) Fail(FileName);
+    auto restIsZero = [&](off_t from) {
+      std::vector<uint8_t> piece(65536);
+      for (off_t p = from; p < size; p += static_cast<off_t>(piece.size())) {
+        size_t n = static_cast<size_t>(std::min<off_t>(size - p, static_cast<off_t>(piece.size())));
+        if (s.Read(fd, piece.data(), n, p) != static_cast<ssize_t>(n)) Fail(FileName);
+        if (!AllZero(piece.data(), n)) return false;
+      }
+      return true;
+    };
+    if (have < HeaderLength) {
+      if (AllZero(header, have) || std::memcmp(header, Magic, std::min<size_t>(have, 8)) == 0) return false;
+      throw FatalError(damaged);
     }
-    if (!PlainName(name) || f.length < 0 || f.cut < -1 || files.count(name)) in.bad = true;
-    order.push_back(name);
-    files[name] = std::move(f);
-  }
-  for (uint64_t k = in.u(4); k > 0 && !in.bad; --k) {
-    removed.push_back(in.text());
-    if (!PlainName(removed.back())) in.bad = true;
-  }
-  if (in.bad || in.at != in.n) throw FatalError(damaged);
+    if (std::memcmp(header, Magic, 8) != 0) {
+      if (restIsZero(at)) return false;
+      throw FatalError(damaged);
+    }
+    uint32_t length = 0, crc = 0;
+    for (int i = 0; i < 4; ++i) {
+      length |= static_cast<uint32_t>(header[8 + i]) << (8 * i);
+      crc |= static_cast<uint32_t>(header[12 + i]) << (8 * i);
+    }
+    if (length > MaxFrameBody) throw FatalError(damaged);
+    off_t end = at + static_cast<off_t>(HeaderLength + length + MarkLength);
+    // Cut short: its sync never returned.
+    if (end > size) return false;
+    body.resize(length + MarkLength);
+    if (s.Read(fd, body.data(), body.size(), at + static_cast<off_t>(HeaderLength)) !=
+        static_cast<ssize_t>(body.size()))
+      Fail(FileName);
+    if (std::memcmp(body.data() + length, CommitMark, MarkLength) != 0) {
+      if (restIsZero(end)) return false;
+      throw FatalError(damaged);
+    }
+    if (Crc32(body.data(), length) != crc) throw FatalError(damaged);
 
-  files_ = std::move(files);
-  order_ = std::move(order);
-  removed_ = std::move(removed);
+    In in{body.data(), length};
+    frame = Frame{};
+    frame.what = in.text();
+    for (uint64_t k = in.u(4); k > 0 && !in.bad; --k) {
+      std::string name = in.text();
+      StagedFile f;
+      f.cut = static_cast<off_t>(in.u(8));
+      f.length = static_cast<off_t>(in.u(8));
+      const off_t limit = PlainName(name) ? Limit(name) : 0;
+      for (uint64_t r = in.u(4); r > 0 && !in.bad; --r) {
+        off_t runAt = static_cast<off_t>(in.u(8));
+        size_t n = in.u(4);
+        const uint8_t* bytes = in.bytes(n);
+        if (runAt < 0 || runAt > limit || static_cast<off_t>(n) > limit - runAt)
+          in.bad = true;
+        else if (bytes)
+          f.runs[runAt].assign(bytes, bytes + n);
+      }
+      if (uint64_t copies = in.u(4); copies > 0 && !in.bad) {
+        f.copySource = in.text();
+        f.copyAt = static_cast<off_t>(in.u(8));
+        f.copyRecordLength = in.u(4);
+        if (!PlainName(f.copySource) || f.copyRecordLength == 0 || f.copyRecordLength > LongestRecord ||
+            copies > static_cast<uint64_t>(MaxRecords) || f.copyAt < 0 || f.copyAt > limit ||
+            static_cast<off_t>(copies * f.copyRecordLength) > limit - f.copyAt)
+          in.bad = true;
+        for (uint64_t c = 0; c < copies && !in.bad; ++c) {
+          uint64_t r = in.u(4);
+          if (r >= static_cast<uint64_t>(MaxRecords)) in.bad = true;
+          f.copyRecords.push_back(static_cast<uint32_t>(r));
+        }
+        frame.copies = true;
+      }
+      if (!PlainName(name) || f.length < 0 || f.length > limit || f.cut < -1 || f.cut > limit ||
+          frame.files.count(name))
+        in.bad = true;
+      frame.order.push_back(name);
+      frame.files[name] = std::move(f);
+    }
+    for (uint64_t k = in.u(4); k > 0 && !in.bad; --k) {
+      frame.removed.push_back(in.text());
+      if (!PlainName(frame.removed.back())) in.bad = true;
+    }
+    if (in.bad || in.at != in.n) throw FatalError(damaged);
+    next = end;
+    return true;
+  };
+
+  // Every frame is checked before the first is applied.
+  Frame frame;
+  off_t at = 0, next = 0;
+  std::string what;
+  while (read(at, frame, next)) {
+    what = frame.what;
+    at = next;
+  }
+  const off_t committed = at;
+
   ResetOnExit reset{*this};
-  Apply(order_, !removed_.empty());
-  if (s.Unlink(dir_ + "/" + FileName) != 0) Fail(FileName);
-  return "An interrupted " + what + " was completed";
+  broken_ = true;
+  for (at = 0; at < committed; at = next) {
+    read(at, frame, next);
+    // Records copied from another file are read from it as the replay has left it.
+    for (auto& [name, f] : frame.files) {
+      if (f.copyRecords.empty()) continue;
+      // Gone only once the copies were synced, which happens before the removal.
+      struct stat st;
+      if (::lstat((dir_ + "/" + f.copySource).c_str(), &st) != 0 && errno == ENOENT) {
+        struct stat target;
+        if (::lstat((dir_ + "/" + name).c_str(), &target) != 0 || target.st_size < f.length)
+          throw FatalError(damaged);
+        f.copyRecords.clear();
+        continue;
+      }
+      int source = FileFd(f.copySource);
+      off_t sourceLength = 0;
+      bool sourceRegular = true;
+      if (s.Size(source, &sourceLength, &sourceRegular) != 0) Fail(f.copySource);
+      std::vector<uint8_t> bytes(f.copyRecords.size() * f.copyRecordLength);
+      uint8_t* out = bytes.data();
+      for (uint32_t r : f.copyRecords) {
+        off_t from = static_cast<off_t>(r) * static_cast<off_t>(f.copyRecordLength);
+        if (from + static_cast<off_t>(f.copyRecordLength) > sourceLength) throw FatalError(damaged);
+        if (s.Read(source, out, f.copyRecordLength, from) != static_cast<ssize_t>(f.copyRecordLength))
+          Fail(f.copySource);
+        out += f.copyRecordLength;
+      }
+      f.runs[f.copyAt] = std::move(bytes);
+    }
+    files_ = std::move(frame.files);
+    order_ = std::move(frame.order);
+    removed_ = std::move(frame.removed);
+    Apply(frame.copies);
+    files_.clear();
+    order_.clear();
+    removed_.clear();
+  }
+  broken_ = false;
+  closer.fd = -1;
+  s.Close(fd);
+  // Only now, with the files synced, may it go.
+  Checkpoint();
+  if (s.Unlink(path) != 0 && errno != ENOENT) Fail(FileName);
+  closedSince_ = true;
+  return what.empty() ? "" : "An interrupted " + what + " was completed";
 }
 
 Transaction::Transaction(Journal& journal, const std::string& what) : journal_(journal) {

@@ -1,23 +1,31 @@
-// All-or-nothing writes: every change to the data files is staged in memory, written
-// as one redo journal of absolute writes, made durable, applied, and then forgotten.
+// All-or-nothing writes through a write-ahead journal: every change to the data files is
+// staged in memory, appended to INVENTRY.JNL as one frame of absolute writes, made
+// durable with one sync, and only then written to the data files, which are synced at
+// the next checkpoint.
 //
 // A transaction's life:
 //   1. Inside it, DataFile::Write/Append/Truncate/Remove only stage. DataFile::Read and
 //      Count see the staged state, so an operation reads back what it wrote (an append
 //      after an append, a save that reads its own records).
-//   2. Commit writes INVENTRY.TMP in one call (what was done, then per file: where it
-//      was cut, its final length and its changed byte runs, then per removed file its
-//      name; a checksum over all of it), syncs it, renames it to INVENTRY.JNL and syncs
-//      the directory. From that moment the operation has happened.
-//   3. It then applies the runs (one write call per run of consecutive bytes), syncs
-//      each touched file once, removes files, syncs the directory and deletes the journal.
-//   4. Start-up (Journal::Recover) replays an INVENTRY.JNL that a crash left behind, and
-//      deletes an INVENTRY.TMP, which never committed. Replaying is idempotent: every
-//      entry is absolute. A journal that fails its checksum is a FatalError, and the
-//      files stay as they are.
+//   2. Commit appends one frame to the journal, which stays open until the checkpoint (what
+//      was done, then per file: where it was cut, its final length and its changed byte
+//      runs, then per removed file its name; a checksum over all of it and a commit
+//      mark) and syncs the journal once. From that moment the operation has happened.
+//   3. It then writes the runs to the data files (one call per run, near runs in one)
+//      and removes files, with no sync: the journal holds them until the checkpoint.
+//   4. A checkpoint syncs every data file written since the last one, then deletes the
+//      journal; the next commit creates it again. It runs when the journal grows past
+//      CheckpointBytes, around a commit that copies records from another file (a
+//      close-out), before a backup, between month-end steps, and at Close: after every
+//      clean end the data files are whole and current, and no journal is left beside them.
+//   5. Start-up (Journal::Recover) replays every committed frame after the last
+//      checkpoint, in order, and ignores a torn last frame that never committed.
+//      Replaying is idempotent: every entry is absolute. A journal that fails its checks
+//      is a FatalError, and the files stay as they are: every frame is checked before
+//      the first is applied.
 // A transaction that is destroyed without Commit (a failure unwinding) drops what it
-// staged: nothing reached the data files. A failure during the apply is fatal; the next
-// start finishes the operation from the journal.
+// staged: nothing reached the data files. A failure after the journal sync is fatal; the
+// next start finishes the operation from the journal.
 //
 // Transactions nest: an inner one (a re-sort inside a save) joins the outer one, its
 // Commit does nothing, and everything is written at the outer Commit. A write made with
@@ -48,8 +56,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +71,16 @@ struct StagedFile {
   off_t cut = -1;                              // the shortest length it was cut to, or -1
   off_t length = 0;                            // its length now
   std::map<off_t, std::vector<uint8_t>> runs;  // changed bytes, runs that never touch
+  // Records appended as copies of another file's records: the journal names them by
+  // their record numbers in that file instead of holding their bytes a second time.
+  // The bytes are in `runs` as well, for reads and for the apply.
+  std::string copySource;
+  off_t copyAt = -1;
+  size_t copyRecordLength = 0;
+  std::vector<uint32_t> copyRecords;  // from 0
+
+  // True when the copies are all this file's change, so the journal may hold only them.
+  bool CopiesOnly() const;
 
   void Write(off_t at, const uint8_t* bytes, size_t n);
   void Truncate(off_t to);
@@ -75,16 +95,38 @@ struct StagedFile {
 class Journal {
  public:
   static constexpr const char* FileName = "INVENTRY.JNL";
+  // Left by older runs, which staged their journal under this name: never committed.
   static constexpr const char* PendingName = "INVENTRY.TMP";
+  // A checkpoint follows the commit that takes the journal past this.
+  static constexpr off_t CheckpointBytes = off_t{4} << 20;
 
   Journal(Storage& storage, std::string dir) : storage_(storage), dir_(std::move(dir)) {}
+  // A best-effort Close: never after a failure that left committed changes unwritten.
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
   Storage& storage() const { return storage_; }
   const std::string& dir() const { return dir_; }
 
-  // Start-up, before any data file is opened: finishes an operation a previous run
-  // committed and did not finish, forgets one it did not commit. Returns the line that
-  // tells the user what was completed, or "" when there was nothing to do.
+  // Start-up, before any data file is opened: finishes the operations a previous run
+  // committed and did not checkpoint, forgets a frame it did not commit, and deletes the
+  // journal. Returns the line that tells the user
+  // what was completed, or "" when there was nothing to do.
   std::string Recover();
+  // Syncs the data files written since the last checkpoint and deletes the journal; the
+  // next commit creates it again.
+  void Checkpoint();
+  // A checkpoint, and the deletion made durable: the clean end of a run.
+  void Close();
+
+  // The most bytes a data file of this name may hold; a journal entry beyond it is
+  // damage. Unset, every file may hold 32767 records of the longest record.
+  void LimitFiles(std::function<off_t(const std::string&)> limit) { limit_ = std::move(limit); }
+  // The file whose permission bits the journal takes when it is created.
+  void TakeModeFrom(std::string name) { modeFrom_ = std::move(name); }
+
+  // True when dir holds a journal with committed changes that no checkpoint has written.
+  static bool HoldsChanges(const std::string& dir);
 
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
@@ -101,8 +143,16 @@ class Journal {
   void Begin(const std::string& what);
   void End(bool commit);
   std::vector<uint8_t> Encode() const;
-  void Apply(const std::vector<std::string>& order, bool removesDir);
-  [[noreturn]] void Fail(const std::string& name) const;
+  // Writes the staged state to the data files. With syncFirst the written files are
+  // synced before any file is removed: a frame of copies needs its source until then.
+  void Apply(bool syncFirst);
+  // The descriptor this journal keeps for a data file, opened (or created) on first use.
+  int FileFd(const std::string& name);
+  void Forget(const std::string& name);
+  void OpenJournal();
+  void CloseFds();
+  off_t Limit(const std::string& name) const;
+  [[noreturn]] void Fail(const std::string& name);
   struct ResetOnExit {
     Journal& j;
     ~ResetOnExit();
@@ -116,6 +166,19 @@ class Journal {
   std::map<std::string, StagedFile> files_;
   std::vector<std::string> order_;    // staged files in the order first touched
   std::vector<std::string> removed_;  // files to delete, in order
+
+  int fd_ = -1;               // the journal, while open
+  off_t end_ = 0;             // the committed frames' bytes
+  bool tailUnknown_ = false;  // a failed append may have left bytes after end_
+  // A failure after a commit left the data files short of the journal: only a replay
+  // may empty it now.
+  bool broken_ = false;
+  std::map<std::string, int> fds_;
+  std::set<std::string> unsynced_;  // written since the last checkpoint
+  bool namesChanged_ = false;       // files created or removed since then
+  bool closedSince_ = false;        // a journal was deleted and no folder sync followed
+  std::function<off_t(const std::string&)> limit_;
+  std::string modeFrom_;
 };
 
 class Transaction {

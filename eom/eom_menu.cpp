@@ -70,6 +70,9 @@ void EomMenu(Program& p, EomState& eom) {
       [&](const MenuKey& k) {
         if (!k.action) return true;
         k.action(p, eom);
+        // Between month-end steps the data files hold everything, with no journal beside
+        // them: the next step may be a copy of the folder.
+        p.journal.Checkpoint();
         return false;
       });
   RestoreIndexOrderShown(p);

@@ -39,6 +39,8 @@ void OpenDataFiles(Inventory& p, bool createMissing) {
 
 void CloseDataFiles(Inventory& p) {
   for (DataFile* file : p.files.all()) file->Close();
+  // Whole and current on disk, with no journal beside them, whoever reads them next.
+  p.journal.Close();
 }
 
 void LoadTables(Inventory& p) {

@@ -18,83 +18,80 @@ bool HasMovementFile(const StoreInfoRecord& store) {
   return !store.abbreviation.empty() && static_cast<unsigned char>(store.abbreviation[0]) > 32;
 }
 
-std::vector<MovementRecord> ReadLog(const DataFile& log) {
-  const int n = log.Count();
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)) * MovementRecord::Length);
-  log.ReadBytes(1, n, bytes.data());
-  std::vector<MovementRecord> records;
-  records.reserve(static_cast<size_t>(std::max(n, 0)));
-  for (int i = 1; i <= n; ++i)
-    records.push_back(
-        MovementRecord::decode(bytes.data() + static_cast<size_t>(i - 1) * MovementRecord::Length));
-  return records;
-}
-
-// Every file's room is checked before anything is copied, so that a full one stops the
-// close-out with the log still whole instead of ending the program half-way. Fills the
-// result's StoreFileFull fields and returns false when one has no room.
-bool RoomInStoreFiles(const Inventory& inv, CloseOutResult& result) {
-  std::map<std::string, long> adding;
-  for (const MovementRecord& r : ReadLog(inv.files.movementLog)) {
-    for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
-      int k = FindStoreLine(inv, *location);
-      if (k && HasMovementFile(inv.StoreTable[k]))
-        ++adding[StoreMovementFileName(inv.StoreTable[k].abbreviation)];
-    }
-  }
-  for (const auto& [name, count] : adding) {
-    long long bytes = std::max(0LL, FileBytesOnDisk(inv.dataDir, name));
-    long have = RecordCountFor(bytes, MovementRecord::Length);
-    if (have + count <= MaxStoreMovements) continue;
-    result.outcome = CloseOutOutcome::StoreFileFull;
-    result.fullFile = ResolveFileName(inv.dataDir, name);
-    result.held = have;
-    result.waiting = count;
-    return false;
-  }
-  return true;
-}
+// One movement invoice file and the log records that go to it, in log order.
+struct Destination {
+  std::unique_ptr<DataFile> file;
+  std::vector<uint32_t> records;
+};
 
 }  // namespace
 
 CloseOutResult CloseOutMovements(Inventory& inv) {
   CloseOutResult result;
-  if (inv.MovementCount == 0 || !RoomInStoreFiles(inv, result)) return result;
-  CloseDataFiles(inv);
+  if (inv.MovementCount == 0) return result;
+
+  DataFile& log = inv.files.movementLog;
+  const int n = std::max<int>(log.Count(), 0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * MovementRecord::Length);
+  log.ReadBytes(1, n, bytes.data());
 
   // Each side of a movement is copied once, to the file of the first store with that
   // abbreviation, as posting raised the figures of the first one. Stores that share an
   // abbreviation share its file, and a second copy there would print as a second
-  // movement on both stores' lists.
-  std::vector<std::unique_ptr<DataFile>> fileOfLine(static_cast<size_t>(inv.StoreCount) + 1);
-  // The copies and the deletion of the log are one unit: however the close-out is
-  // interrupted, a movement is either still in the log and in no store file, or in the
-  // store files and no longer in the log. It can never be copied twice.
-  Transaction closeOut(inv.journal, "close-out of movements");
+  // movement on both stores' lists. Files whose names differ only in case are one file.
+  std::map<std::string, Destination> files;
+  std::vector<Destination*> ofLine(inv.StoreTable.size());
   for (int k = 1; k <= inv.StoreCount && k < static_cast<int>(inv.StoreTable.size()); ++k) {
-    const std::string& abbreviation = inv.StoreTable[k].abbreviation;
     if (!HasMovementFile(inv.StoreTable[k])) continue;
-    fileOfLine[static_cast<size_t>(k)] =
-        std::make_unique<DataFile>(inv.journal, StoreMovementFileName(abbreviation), MovementRecord::Length);
-    fileOfLine[static_cast<size_t>(k)]->Open();
+    std::string name = ResolveFileName(inv.dataDir, StoreMovementFileName(inv.StoreTable[k].abbreviation));
+    Destination& d = files[name];
+    if (!d.file) {
+      d.file = std::make_unique<DataFile>(inv.journal, name, MovementRecord::Length);
+      d.file->OpenOrCreateAtCommit();
+    }
+    ofLine[static_cast<size_t>(k)] = &d;
   }
-
-  DataFile& log = inv.files.movementLog;
-  log.Open();
-  std::vector<MovementRecord> records = ReadLog(log);
-  for (const MovementRecord& r : records) {
+  std::map<std::string, Destination*> byLocation;  // as logged
+  for (int i = 0; i < n; ++i) {
+    MovementRecord r = MovementRecord::decode(bytes.data() + static_cast<size_t>(i) * MovementRecord::Length);
     for (const std::string* location : {&r.toLocation, &r.fromLocation}) {
-      if (auto& f = fileOfLine[static_cast<size_t>(FindStoreLine(inv, *location))]) f->Append(r);
+      auto [it, added] = byLocation.try_emplace(*location, nullptr);
+      if (added) it->second = ofLine[static_cast<size_t>(FindStoreLine(inv, *location))];
+      if (it->second) it->second->records.push_back(static_cast<uint32_t>(i));
     }
   }
 
+  // Every file's room is checked before anything is copied, so that a full one stops the
+  // close-out with the log still whole instead of ending the program half-way.
+  for (auto& [name, d] : files) {
+    long have = RecordCountFor(d.file->Bytes(), MovementRecord::Length);
+    long count = static_cast<long>(d.records.size());
+    if (have + count <= MaxStoreMovements) continue;
+    result.outcome = CloseOutOutcome::StoreFileFull;
+    result.fullFile = name;
+    result.held = have;
+    result.waiting = count;
+    return result;
+  }
+
+  CloseDataFiles(inv);
+  // The copies and the deletion of the log are one unit: however the close-out is
+  // interrupted, a movement is either still in the log and in no store file, or in the
+  // store files and no longer in the log. It can never be copied twice. A store file
+  // that did not exist is created by the commit, so a cut-short close-out leaves none.
+  Transaction closeOut(inv.journal, "close-out of movements");
+  log.Open();
+  for (auto& [name, d] : files) {
+    d.file->AppendCopies(log, bytes.data(), d.records);
+    // Every store with an abbreviation has its file, whether or not anything moved.
+    d.file->CreateAtCommit();
+  }
   log.Close();
   DataFile::Remove(inv.journal, log.name(), false);
   closeOut.Commit();
-  for (auto& f : fileOfLine)
-    if (f) f->Close();
+  for (auto& [name, d] : files) d.file->Close();
   OpenDataFiles(inv);
   result.outcome = CloseOutOutcome::CopiedOut;
-  result.copied = static_cast<long>(records.size());
+  result.copied = n;
   return result;
 }

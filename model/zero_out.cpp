@@ -58,6 +58,8 @@ bool ZeroStoreStock(StoreStockRecord& record) {
 }
 
 FolderCopy BackUpBeforeZeroOut(Inventory& p, Platform& platform) {
+  // The copy is of the files alone: they hold every commit before it.
+  p.journal.Checkpoint();
   return CopyIntoNewFolder(p.journal.storage(), p.dataDir, "backup", BackupFolderName(platform),
                            FilesToKeep(p));
 }

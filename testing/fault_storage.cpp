@@ -114,6 +114,7 @@ int FaultStorage::Truncate(int fd, off_t length) {
 
 int FaultStorage::Sync(int fd) {
   if (!Proceed()) return -1;
+  ++syncs_;
   struct stat st;
   if (::fstat(fd, &st) != 0) return -1;
   std::vector<unsigned char>& bytes = durableContent_[IdOf(st.st_ino)];
@@ -138,6 +139,7 @@ int FaultStorage::Unlink(const std::string& path) { return Proceed() ? PosixStor
 
 int FaultStorage::SyncDir(const std::string& dir) {
   if (!Proceed()) return -1;
+  ++syncs_;
   durableNames_ = Names();
   return PosixStorage().SyncDir(dir);
 }

@@ -32,6 +32,8 @@ class FaultStorage : public Storage {
   explicit FaultStorage(std::string dir);
   void Arm(long nth, Fault fault);
   long MutatingCalls() const { return calls_; }
+  // Sync and SyncDir calls that went ahead: what a commit costs on a slow disk.
+  long Syncs() const { return syncs_; }
   bool Fired() const { return fired_; }
 
   int Open(const std::string& path, int flags, mode_t mode) override;
@@ -56,6 +58,7 @@ class FaultStorage : public Storage {
   std::map<std::string, long> Names();
   std::string dir_;
   long calls_ = 0;
+  long syncs_ = 0;
   long armedAt_ = 0;
   Fault fault_ = Fault::Crash;
   bool fired_ = false;

@@ -119,7 +119,11 @@ class CrashSweep : public ::testing::Test {
       long before = storage.MutatingCalls();
       if (faultAt > 0) storage.Arm(faultAt, fault);
       try {
-        if (operate) op.run(p);
+        if (operate) {
+          op.run(p);
+          // The clean end of the run: the checkpoint is swept as well.
+          CloseDataFiles(p);
+        }
         result.acknowledged = true;
       } catch (const SimulatedCrash&) {
       } catch (const FatalError&) {
@@ -250,6 +254,38 @@ TEST_F(CrashSweep, EveryWritingOperationIsAllOrNothing) {
   }
 }
 
+// A commit waits for one sync, the journal's; the data files wait for the checkpoint.
+// Only the first commit after a checkpoint also syncs the folder, for the journal's name.
+TEST_F(CrashSweep, EachSmallCommitSyncsOnce) {
+  TempDir dir;
+  Fixture fixture(dir.path());
+  Shop(fixture);
+  Printer printer(dir.File("PRINTER.TXT"));
+  FaultStorage storage(dir.path());
+  Program p(con, printer, platform, dir.path(), storage);
+  OpenDataFiles(p);
+  LoadTables(p);
+  long before = storage.Syncs();
+  Post(p);
+  EXPECT_EQ(storage.Syncs() - before, 2) << "the journal's creation syncs the folder";
+  const std::pair<const char*, std::function<void()>> commits[] = {
+      {"posting", [&] { Post(p); }},
+      {"one count of the merge", [&] { MergeCount(p, 1, 1, 3); }},
+      {"item save", [&] {
+         Show(p, 3, master, lines);
+         lines[2].retailPrice = 7;
+         SaveStockItem(p, 3, 2, master, lines);
+       }}};
+  for (auto& [name, commit] : commits) {
+    before = storage.Syncs();
+    commit();
+    EXPECT_EQ(storage.Syncs() - before, 1) << name;
+  }
+  EXPECT_TRUE(FileExists(dir.File(Journal::FileName)));
+  CloseDataFiles(p);
+  EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+}
+
 TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
   TempDir dir;
   Fixture fixture(dir.path());
@@ -262,7 +298,7 @@ TEST_F(CrashSweep, ADamagedJournalIsNotAppliedAndStopsTheStart) {
     Program p(con, printer, platform, dir.path(), storage);
     OpenDataFiles(p);
     LoadTables(p);
-    storage.Arm(6, FaultStorage::Fault::Crash);  // the first write after the commit
+    storage.Arm(5, FaultStorage::Fault::Crash);  // the first write after the commit
     EXPECT_THROW(ResortStockIndex(p), SimulatedCrash);
   }
   std::vector<uint8_t> journal = ReadFileBytes(dir.File(Journal::FileName));
@@ -295,7 +331,7 @@ TEST_F(RecoveryAtStartTest, AnInterruptedOperationIsFinishedAndSaidInOneLine) {
     Program first(con, other, platform, dir.path(), storage);
     OpenDataFiles(first);
     LoadTables(first);
-    storage.Arm(6, FaultStorage::Fault::PowerLoss);  // the first write after the commit
+    storage.Arm(5, FaultStorage::Fault::PowerLoss);  // the first write after the commit
     EXPECT_THROW(ResortStockIndex(first), SimulatedCrash);
   }
   ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));

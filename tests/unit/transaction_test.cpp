@@ -1,6 +1,10 @@
 #include "core/transaction.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "core/datafile.h"
 #include "support/harness.h"
@@ -59,6 +63,7 @@ TEST(Transaction, ReadsCountsAndCommitsAsPlainWritesWould) {
     EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), start) << "nothing reaches the file before the commit";
     t.Commit();
     EXPECT_EQ(ReadFileBytes(dir.File("STAGED.DT2")), ReadFileBytes(dir.File("PLAIN.DT2")));
+    journal.Close();
     EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
   }
 }
@@ -77,6 +82,78 @@ TEST(Transaction, DroppedWithoutCommitChangesNothing) {
   }
   EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>({1, 2, 3, 4, 5}));
   EXPECT_EQ(f.Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A journal of one committed change to A.DT2 (records 1, 2 -> 9s), the file as it was.
+std::vector<uint8_t> CommittedJournal(const TempDir& dir) {
+  WriteFileBytes(dir.File("A.DT2"), {1, 2, 3, 4, 5});
+  std::vector<uint8_t> journal;
+  {
+    Journal j(PosixStorage(), dir.path());
+    DataFile f(j, "A.DT2", 5);
+    f.Open();
+    uint8_t record[5] = {9, 9, 9, 9, 9};
+    f.WriteBytes(2, record);
+    journal = ReadFileBytes(dir.File(Journal::FileName));
+  }
+  WriteFileBytes(dir.File("A.DT2"), {1, 2, 3, 4, 5});
+  WriteFileBytes(dir.File(Journal::FileName), journal);
+  return journal;
+}
+
+TEST(JournalReplay, ATornLastFrameIsIgnoredAndWhatCommittedIsApplied) {
+  const std::pair<const char*, size_t> tails[] = {{"cut in its header", 9}, {"cut in its body", 30}};
+  for (auto [name, keep] : tails) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    std::vector<uint8_t> journal = CommittedJournal(dir);
+    std::vector<uint8_t> torn = journal;
+    torn.insert(torn.end(), journal.begin(), journal.begin() + static_cast<long>(keep));
+    WriteFileBytes(dir.File(Journal::FileName), torn);
+    Journal j(PosixStorage(), dir.path());
+    EXPECT_EQ(j.Recover(), "An interrupted change to A.DT2 was completed");
+    EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>({1, 2, 3, 4, 5, 9, 9, 9, 9, 9}));
+    EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+  }
+}
+
+TEST(JournalReplay, WhatIsNoJournalOfOursIsRefusedAtOnceAndChangesNothing) {
+  const std::pair<const char*, std::function<void(const TempDir&)>> cases[] = {
+      {"a pipe", [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.File(Journal::FileName).c_str(), 0600), 0); }},
+      {"a link",
+       [](const TempDir& d) { ASSERT_EQ(::symlink("A.DT2", d.File(Journal::FileName).c_str()), 0); }},
+      {"longer than any run of frames",
+       [](const TempDir& d) { ASSERT_EQ(::truncate(d.File(Journal::FileName).c_str(), off_t{1} << 40), 0); }},
+      {"a second frame with a byte changed",
+       [](const TempDir& d) {
+         std::vector<uint8_t> j = ReadFileBytes(d.File(Journal::FileName));
+         std::vector<uint8_t> two = j;
+         two.insert(two.end(), j.begin(), j.end());
+         two[j.size() + 20] ^= 1;
+         WriteFileBytes(d.File(Journal::FileName), two);
+       }},
+  };
+  for (auto& [name, plant] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    CommittedJournal(dir);
+    if (std::string(name) == "a pipe" || std::string(name) == "a link")
+      ::unlink(dir.File(Journal::FileName).c_str());
+    plant(dir);
+    Journal j(PosixStorage(), dir.path());
+    try {
+      j.Recover();
+      ADD_FAILURE() << "accepted";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "The journal INVENTRY.JNL is damaged: it was not applied and no file was changed");
+    }
+    EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>({1, 2, 3, 4, 5}));
+  }
 }
 
 }  // namespace
