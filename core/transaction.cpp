@@ -324,13 +324,28 @@ void Journal::CloseFds() {
   fd_ = -1;
 }
 
-void Journal::Apply(bool syncFirst) {
+bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
   Storage& s = storage_;
+  bool changed = false;
+  // Whether [at, at + n) of the file already holds `bytes`: a replay after a run that
+  // was cut short only once its writes were done finds them there.
+  auto there = [&](int fd, const uint8_t* bytes, size_t n, off_t at) {
+    if (!skipWhatIsThere) return false;
+    std::vector<uint8_t> now(n);
+    return s.Read(fd, now.data(), n, at) == static_cast<ssize_t>(n) &&
+           std::equal(now.begin(), now.end(), bytes);
+  };
   for (const std::string& name : order_) {
     const StagedFile& f = files_.at(name);
     int fd = FileFd(name);
     unsynced_.insert(name);
-    if (f.cut >= 0 && s.Truncate(fd, f.cut) != 0) Fail(name);
+    off_t before = 0;
+    bool isRegular = true;
+    if (s.Size(fd, &before, &isRegular) != 0) Fail(name);
+    if (f.cut >= 0 && f.cut < before) {
+      if (s.Truncate(fd, f.cut) != 0) Fail(name);
+      changed = true;
+    }
     // Runs a little apart go out as one write of the span, the bytes between read back
     // first: a zero-out changes one record in every fifteen.
     constexpr off_t NearGap = 4096;
@@ -342,23 +357,34 @@ void Journal::Apply(bool syncFirst) {
         to = next->first + static_cast<off_t>(next->second.size());
       }
       if (last == it) {
-        if (s.Write(fd, it->second.data(), it->second.size(), it->first) !=
-            static_cast<ssize_t>(it->second.size()))
-          Fail(name);
+        if (!there(fd, it->second.data(), it->second.size(), it->first)) {
+          if (s.Write(fd, it->second.data(), it->second.size(), it->first) !=
+              static_cast<ssize_t>(it->second.size()))
+            Fail(name);
+          changed = true;
+        }
         ++it;
         continue;
       }
       std::vector<uint8_t> span(static_cast<size_t>(to - from));
       if (s.Read(fd, span.data(), span.size(), from) < 0) Fail(name);
+      const std::vector<uint8_t> read = span;
       for (auto r = it; r != std::next(last); ++r)
         std::copy(r->second.begin(), r->second.end(), span.begin() + (r->first - from));
-      if (s.Write(fd, span.data(), span.size(), from) != static_cast<ssize_t>(span.size())) Fail(name);
+      if (!skipWhatIsThere || span != read) {
+        if (s.Write(fd, span.data(), span.size(), from) != static_cast<ssize_t>(span.size())) Fail(name);
+        changed = true;
+      }
       it = std::next(last);
     }
     off_t now = 0;
     bool regular = true;
     if (s.Size(fd, &now, &regular) != 0) Fail(name);
-    if (now != f.length && s.Truncate(fd, f.length) != 0) Fail(name);
+    if (now != f.length) {
+      if (s.Truncate(fd, f.length) != 0) Fail(name);
+      changed = true;
+    }
+    if (before != f.length) changed = true;
   }
   if (syncFirst)
     for (const std::string& name : order_) {
@@ -367,9 +393,13 @@ void Journal::Apply(bool syncFirst) {
     }
   for (const std::string& name : removed_) {
     Forget(name);
-    if (s.Unlink(dir_ + "/" + name) != 0 && errno != ENOENT) Fail(name);
+    if (s.Unlink(dir_ + "/" + name) == 0)
+      changed = true;
+    else if (errno != ENOENT)
+      Fail(name);
     namesChanged_ = true;
   }
+  return changed;
 }
 
 void Journal::OpenJournal() {
@@ -599,11 +629,8 @@ std::string Journal::Recover() {
   // Every frame is checked before the first is applied.
   Frame frame;
   off_t at = 0, next = 0;
-  std::string what;
-  while (read(at, frame, next)) {
-    what = frame.what;
-    at = next;
-  }
+  std::string completed;
+  while (read(at, frame, next)) at = next;
   const off_t committed = at;
 
   ResetOnExit reset{*this};
@@ -640,7 +667,9 @@ std::string Journal::Recover() {
     files_ = std::move(frame.files);
     order_ = std::move(frame.order);
     removed_ = std::move(frame.removed);
-    Apply(frame.copies);
+    // Only an operation whose replay changed a file was cut short; one whose writes were
+    // all done before the run ended needs no word.
+    if (Apply(frame.copies, true)) completed = frame.what;
     files_.clear();
     order_.clear();
     removed_.clear();
@@ -652,7 +681,7 @@ std::string Journal::Recover() {
   Checkpoint();
   if (s.Unlink(path) != 0 && errno != ENOENT) Fail(FileName);
   closedSince_ = true;
-  return what.empty() ? "" : "An interrupted " + what + " was completed";
+  return completed.empty() ? "" : "An interrupted " + completed + " was completed";
 }
 
 Transaction::Transaction(Journal& journal, const std::string& what) : journal_(journal) {

@@ -145,7 +145,9 @@ class Journal {
   std::vector<uint8_t> Encode() const;
   // Writes the staged state to the data files. With syncFirst the written files are
   // synced before any file is removed: a frame of copies needs its source until then.
-  void Apply(bool syncFirst);
+  // Writes what is staged; with `skipWhatIsThere` (the replay) a run whose bytes the file
+  // already holds is not written again. Returns whether any file changed.
+  bool Apply(bool syncFirst, bool skipWhatIsThere = false);
   // The descriptor this journal keeps for a data file, opened (or created) on first use.
   int FileFd(const std::string& name);
   void Forget(const std::string& name);

@@ -86,6 +86,8 @@ TEST_F(StockEscapeTest, EscTakesTheWayOutAndWritesNothing) {
     });
     EXPECT_TRUE(returned) << Screen();
     EXPECT_EQ(next, c.next);
+    // What was committed reaches the data files; the journal goes.
+    p().journal.Checkpoint();
     EXPECT_EQ(AllFiles(), before);
   }
 }
