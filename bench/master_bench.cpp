@@ -13,6 +13,7 @@
 #include "core/transaction.h"
 #include "model/data_files.h"
 #include "model/delete_stock_number.h"
+#include "model/file_names.h"
 #include "model/save_stock_item.h"
 #include "model/stock_index.h"
 #include "st/screens.h"
@@ -20,9 +21,6 @@
 #include "ui/stock_index_screens.h"
 
 namespace {
-
-const char* const DataFileNames[] = {"st-1.DT1",     "ST-2.DT1",  "STORE-3.DT1", "STRINF.DT2",
-                                     "MOVEMENT.DT2", "CATCD.DT2", "MANCD.DT2"};
 
 // ---- start-up: from the first open to the menu. The journal looked for (none is left
 // by a clean end), the seven files opened and counted, the index and the stores read,
@@ -53,8 +51,8 @@ void LoadLimit(benchmark::State& state) {
       ::close(journal);
     std::vector<std::unique_ptr<RawFile>> files;
     std::vector<off_t> sizes;
-    for (const char* name : DataFileNames) {
-      files.push_back(std::make_unique<RawFile>(d.Path(name), O_RDWR | O_CREAT));
+    for (std::string_view name : DataFileName::All) {
+      files.push_back(std::make_unique<RawFile>(d.Path(std::string(name)), O_RDWR | O_CREAT));
       sizes.push_back(files.back()->Size());
     }
     files[0]->Read(0, index.data(), std::min<size_t>(index.size(), static_cast<size_t>(sizes[0])));

@@ -339,10 +339,11 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
     const StagedFile& f = files_.at(name);
     int fd = FileFd(name);
     unsynced_.insert(name);
-    off_t before = 0;
+    // A commit knows the length it staged from; only the replay asks the file.
+    off_t before = f.base;
     bool isRegular = true;
-    if (s.Size(fd, &before, &isRegular) != 0) Fail(name);
-    if (f.cut >= 0 && f.cut < before) {
+    if (skipWhatIsThere && s.Size(fd, &before, &isRegular) != 0) Fail(name);
+    if (f.cut >= 0 && (!skipWhatIsThere || f.cut < before)) {
       if (s.Truncate(fd, f.cut) != 0) Fail(name);
       changed = true;
     }
