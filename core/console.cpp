@@ -219,7 +219,19 @@ void Console::Refresh() { terminal_.Present(cells_, row_, pendingWrap_ ? 80 : co
 std::string Console::WaitKey() {
   if (beforeKeyWait_) beforeKeyWait_();
   Refresh();
-  return terminal_.ReadKey();
+  std::string key = terminal_.ReadKey();
+  if (afterKeyWait_) afterKeyWait_();
+  return key;
+}
+
+std::string Console::PollKey(int milliseconds) {
+  Refresh();
+  return terminal_.PollKey(milliseconds);
+}
+
+void Console::Restore(const ScreenCells& cells, int row, int column) {
+  cells_ = cells;
+  Locate(row, column);
 }
 
 int Console::KeyCode(const std::string& key) { return key.empty() ? 0 : static_cast<uint8_t>(key.back()); }

@@ -144,7 +144,11 @@ class Journal {
   FolderLocks* locks() const { return locks_; }
   // Called with the holder's "process N" about every tenth of a second while another copy
   // holds the write lock; false gives up (GaveUpWaiting is thrown). Unset, it waits.
-  void WaitWith(std::function<bool(const std::string&)> wait) { wait_ = std::move(wait); }
+  // `waited` is called once when a wait ends with the lock taken.
+  void WaitWith(std::function<bool(const std::string&)> wait, std::function<void()> waited) {
+    wait_ = std::move(wait);
+    waited_ = std::move(waited);
+  }
   // Called when another copy's commit is seen, before anything is read for an operation:
   // the tables built from the files are stale.
   void OnMoved(std::function<void()> moved) { moved_ = std::move(moved); }
@@ -225,6 +229,7 @@ class Journal {
                          // does not change the file's length, which a sync then skips
   FolderLocks* locks_ = nullptr;
   std::function<bool(const std::string&)> wait_;
+  std::function<void()> waited_;
   std::function<void()> moved_;
   int turns_ = 0;
   uint64_t seen_ = 0;     // the counter as this copy last knew it

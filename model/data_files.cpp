@@ -17,6 +17,13 @@ void OpenDataFiles(Inventory& p, bool createMissing) {
     bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
     file->Open(createMissing && !(isItemFile && itemsOnFile));
   }
+  CountRecords(p);
+  // Another copy's commit makes what was read from the files stale.
+  p.journal.OnMoved([&p] { RefreshTables(p); });
+}
+
+void CountRecords(Inventory& p) {
+  DataFiles& f = p.files;
   p.StockIndexCount = f.stockIndex.Count();
   if (p.StockIndexCount == 0) {
     p.StockIndexCount = 1;
@@ -52,4 +59,14 @@ void LoadTables(Inventory& p) {
   CountFreeSlots(p);
   p.StoreTable =
       ReadTable<StoreInfoRecord>(p.files.storeInfo, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
+}
+
+void RefreshTables(Inventory& p) {
+  // Start-up recovery runs before the files are open; the load that follows is fresh.
+  if (!p.files.stockIndex.IsOpen()) return;
+  CountRecords(p);
+  LoadTables(p);
+  // The index in memory stands in the files' stock-number order again.
+  p.CategoryOrderFlag = false;
+  p.TablesReloaded();
 }

@@ -14,8 +14,12 @@
 // creates none until the files have been checked (DataFile::Open again creates them).
 void OpenDataFiles(Inventory& p, bool createMissing = true);
 void CloseDataFiles(Inventory& p);
+// The record counts from the files' lengths.
+void CountRecords(Inventory& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.
 void LoadTables(Inventory& p);
+// After another copy's commit: the counts and the tables read again.
+void RefreshTables(Inventory& p);
 
 // A table of `size` entries, [0] unused: records 1 to n of `file` read in one call,
 // blank entries after them.

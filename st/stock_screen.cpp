@@ -207,8 +207,12 @@ ScreenId StockScreenKeys(Program& p, StockScreenState& s) {
     const StockScreenKey* k = FindKey(ScreenKeys, Console::KeyCode(con.WaitKey()));
     if (!k) {
       KeyNotActive(con);
-    } else if (std::optional<ScreenId> next = k->action(p, s)) {
-      return *next;
+    } else {
+      try {
+        if (std::optional<ScreenId> next = k->action(p, s)) return *next;
+      } catch (const GaveUpWaiting&) {
+        // Nothing was saved; the changes on the screen stay to be saved later.
+      }
     }
     DrawStockScreen(p, s);
   }
