@@ -106,11 +106,18 @@ int RunInventory(Program& p, SharedRun shared) {
     LoadTables(p);
     if (shared.readOnly) {
       p.ReadOnlyTerminal = true;
+      p.journal.NeverWrites();
       GoReadOnly(p);
     }
+    // The title's pause holds no read: other terminals commit meanwhile.
+    int reads = shared.locks ? shared.locks->PauseReads() : 0;
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
+    }
+    if (shared.locks) {
+      shared.locks->ResumeReads(reads);
+      p.journal.CatchUp();
     }
     ShowSettingsProblems(p);
     if (!CheckDataFiles(p)) {

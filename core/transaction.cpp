@@ -235,6 +235,10 @@ void Journal::Begin(const std::string& what) {
 
 void Journal::BeginTurn() {
   if (!locks_ || turns_++ > 0) return;
+  if (neverWrites_) {
+    turns_ = 0;
+    throw FatalError("Read-only terminal: nothing is written");
+  }
   try {
     if (!locks_->TryWriter()) {
       // Not while holding a read: the writer we wait for waits for our readers to go.
@@ -622,6 +626,10 @@ void Journal::Checkpoint() {
 }
 
 void Journal::Close() {
+  if (neverWrites_ && locks_) {
+    CloseFds();
+    return;
+  }
   Checkpoint();
   CloseFds();
   // An empty-handed start of an older copy must not meet a journal after a power cut.

@@ -161,6 +161,9 @@ class Journal {
   void CatchUp();
   // After start-up recovery, alone: the lock file's header for the run.
   void StartShared();
+  // A copy that never writes (--read-only): it takes no turn, and its end leaves the
+  // journal to the copies that write. It still finishes a commit whose copy died.
+  void NeverWrites() { neverWrites_ = true; }
 
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
@@ -234,6 +237,7 @@ class Journal {
   int turns_ = 0;
   uint64_t seen_ = 0;     // the counter as this copy last knew it
   bool foreign_ = false;  // other copies wrote since the last checkpoint
+  bool neverWrites_ = false;
 };
 
 class Transaction {

@@ -45,6 +45,8 @@ void CountRecords(Inventory& p) {
 }
 
 void CloseDataFiles(Inventory& p) {
+  // Closed, the files have no tables to keep fresh.
+  p.journal.OnMoved(nullptr);
   for (DataFile* file : p.files.all()) file->Close();
   // Whole and current on disk, with no journal beside them, whoever reads them next.
   p.journal.Close();

@@ -43,7 +43,7 @@ struct StockLookupTables {
 struct Inventory {
   // Tests pass a FaultStorage to fail or cut short any file call.
   explicit Inventory(std::string dataDir, Storage& storage = PosixStorage());
-  virtual ~Inventory() = default;
+  virtual ~Inventory() { journal.OnMoved(nullptr); }
   Inventory(const Inventory&) = delete;
   Inventory& operator=(const Inventory&) = delete;
   // After the tables were read again because another copy committed: what the caller

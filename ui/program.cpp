@@ -53,6 +53,8 @@ void Program::TablesReloaded() {
 }
 
 Program::~Program() {
+  // The journal outlives this part of the object and must not call back into it.
+  journal.WaitWith(nullptr, nullptr);
   con.SetBeforeKeyWait(nullptr);
   con.SetAfterKeyWait(nullptr);
 }
