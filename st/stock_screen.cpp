@@ -27,7 +27,8 @@ int16_t Saturated(long value) {
 // F8 and F10 leave only an existing item; a new one is left by saving it.
 std::optional<ScreenId> Leave(Program& p, StockScreenState& s, ScreenId next) {
   if (s.StockScreenMode != StockMode::Inquiry) return std::nullopt;
-  if (s.ChangesPending && ConfirmUnsavedChanges(p)) SaveStockItemShown(p, s);
+  // Refused because another terminal changed the item: it stays on the screen as it now is.
+  if (s.ChangesPending && ConfirmUnsavedChanges(p) && !SaveStockItemShown(p, s)) return std::nullopt;
   return next;
 }
 

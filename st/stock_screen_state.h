@@ -15,6 +15,9 @@ struct StockScreenState {
   bool ChangesPending = false;
   // The item's store lines; F9 writes them.
   ItemStoreRecords ItemStoreLines{};
+  // The item as the files held it when it was shown or last saved: F9 saves only over
+  // that, and refuses when another terminal changed it since.
+  ItemOnFile Shown;
   // Where the new-stock-number function goes back to on "M".
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
 };
