@@ -19,6 +19,9 @@ std::optional<int16_t> AddNewStockItem(Inventory& inv, const StockMasterRecord& 
   // once take two records.
   WriteTurn turn(inv);
   if (!RoomForNewItem(inv)) return std::nullopt;
+  // Checked when the number was typed, and again now: another terminal may have added it.
+  if (CheckNewStockNumber(inv, TrimRight(master.stockNumber)) == NewStockNumberCheck::InUse)
+    return std::nullopt;
   Transaction save(inv.journal, "save of a new stock item");
   int16_t m = NewItemMasterRecord(inv);
   WriteItemStoreLines(inv, m, master, lines);

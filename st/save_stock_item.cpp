@@ -23,9 +23,14 @@ bool SaveStockItemShown(Program& p, StockScreenState& s) {
   con.Refresh();
 
   if (s.StockScreenMode == StockMode::NewItem) {
-    // NewStockNumber made sure there is room for it.
-    AddNewStockItem(p, p.CurrentMaster, s.ItemStoreLines);
-    return true;
+    // NewStockNumber made sure of room and number; another terminal may have taken either.
+    if (AddNewStockItem(p, p.CurrentMaster, s.ItemStoreLines)) return true;
+    DrawStockScreen(p, s);
+    Paint(con, Palette::Alarm);
+    con.At(24, 1).Text(
+        FieldText("Not saved: another terminal took the number or the last record   Press Any Key", 79));
+    con.WaitKey();
+    return false;
   }
   if (p.IndexResortPending) ShowResortNotice(con);
   const ItemSave save =

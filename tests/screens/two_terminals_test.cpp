@@ -100,6 +100,10 @@ TEST_F(TwoTerminals, TwoNewItemsAtOnceTakeTwoMasterRecords) {
   EXPECT_EQ(fixture.Get<StockMasterRecord>("ST-2.DT1", 4).stockNumber, FieldText("D400", 14));
   EXPECT_EQ(Bytes("st-1.DT1").size(), 4 * StockIndexEntry::Length) << "both entries";
   EXPECT_EQ(fixture.Get<StockIndexEntry>("st-1.DT1", 4).masterRecord, 4);
+  // The same number typed at both: the second is refused and writes nothing.
+  const std::vector<uint8_t> index = Bytes("st-1.DT1");
+  EXPECT_EQ(AddNewStockItem(p(), item("C300"), linesB), std::nullopt);
+  EXPECT_EQ(Bytes("st-1.DT1"), index);
 }
 
 TEST_F(TwoTerminals, F9SavesOnlyOverTheItemAsShown) {
