@@ -75,7 +75,7 @@ crash-sweep: build
 # folders are left in $(BUILD)/soak to look at.
 SOAK_SECONDS ?= 20
 soak: build
-	"$(BUILD)/tools/inventory-soak" "$(abspath $(BUILD))/soak" $(SOAK_SECONDS)
+	"$(BUILD)/tools/inventory-soak" "$(BUILD)/inventory" "$(abspath $(BUILD))/soak" $(SOAK_SECONDS)
 
 # Each libFuzzer target for FUZZ_SECONDS from the seed corpus in tests/fuzz/corpus; what
 # it finds beyond the seeds stays in $(FUZZ_BUILD)/corpus. Fails on a crash, a leak or an
