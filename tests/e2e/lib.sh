@@ -23,7 +23,8 @@ DATA="$WORK/data"
 mkdir "$DATA"
 
 cleanup() {
-  tmux -S "$SOCK" kill-server 2>/dev/null
+  local sock
+  for sock in "$WORK"/*.sock; do [ -S "$sock" ] && tmux -S "$sock" kill-server 2>/dev/null; done
   # The server may still be taking its socket away.
   rm -rf "$WORK" 2>/dev/null || { sleep 0.2; rm -rf "$WORK"; }
 }
@@ -336,14 +337,33 @@ two_stores_two_items() {
   { store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
 }
 
+# ---- several copies ----
+
+# on_copy NAME COMMAND...: runs a helper of this file (start_inventory, send, wait_for,
+# ...) on another copy of the program, in a tmux server of its own named NAME. The
+# first copy is the one the helpers drive without it.
+on_copy() {
+  local saved=("${TMUX_CMD[@]}") status=0
+  TMUX_CMD=(tmux -S "$WORK/$1.sock" -f /dev/null)
+  shift
+  "$@" || status=$?
+  TMUX_CMD=("${saved[@]}")
+  return $status
+}
+
+# The process number of the program in the current pane (start_inventory runs it directly).
+program_pid() { "${TMUX_CMD[@]}" display-message -p '#{pane_pid}'; }
+
 # ---- a run cut short ----
 
-# start_killed_at N [SYSCALL]: starts the program as start_inventory does, under strace,
-# which kills it with SIGKILL at its Nth call of SYSCALL (pwrite64 unless given).
+# start_killed_at N [SYSCALL [FILE]]: starts the program as start_inventory does, under
+# strace, which kills it with SIGKILL at its Nth call of SYSCALL (pwrite64 unless given);
+# with FILE (a path in $DATA), only the calls on that file count.
 start_killed_at() {
-  local wrapper="$WORK/killed-at"
-  printf '#!/bin/sh\nexec strace -f -o /dev/null -e trace=%s -e inject=%s:signal=SIGKILL:when=%s "%s"\n' \
-    "${2:-pwrite64}" "${2:-pwrite64}" "$1" "$INVENTORY" >"$wrapper"
+  local wrapper="$WORK/killed-at" only=
+  [ -n "${3:-}" ] && only="-P $3"
+  printf '#!/bin/sh\nexec strace -f -o /dev/null %s -e trace=%s -e inject=%s:signal=SIGKILL:when=%s "%s"\n' \
+    "$only" "${2:-pwrite64}" "${2:-pwrite64}" "$1" "$INVENTORY" >"$wrapper"
   chmod +x "$wrapper"
   local real=$INVENTORY
   INVENTORY=$wrapper
