@@ -136,6 +136,8 @@ class Console : public PrintTarget {
 
   // What is on the screen (rows and columns from 1).
   const ScreenCells& Cells() const { return cells_; }
+  // Puts cells kept from Cells() back whole; the cursor to row 1, column 1.
+  void PutCells(const ScreenCells& cells);
   uint8_t CharAt(int row, int column) const { return cells_[row - 1][column - 1].ch; }
   uint8_t AttrAt(int row, int column) const { return cells_[row - 1][column - 1].attr; }
   std::string RowText(int row) const;
@@ -150,6 +152,8 @@ class Console : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
+  void PutRun(std::string_view run) override;
+  void PutBlanks(int n) override;
   void NewLine() override;
 
  private:
