@@ -141,7 +141,8 @@ class Console : public PrintTarget {
 
   // What is on the screen (rows and columns from 1).
   const ScreenCells& Cells() const { return cells_; }
-  // Puts back what was on the screen (after a message drawn over it), cursor included.
+  // Puts cells kept from Cells() back whole (after a message drawn over them, or a frame
+  // drawn before), the cursor at row, column.
   void Restore(const ScreenCells& cells, int row, int column);
   uint8_t CharAt(int row, int column) const { return cells_[row - 1][column - 1].ch; }
   uint8_t AttrAt(int row, int column) const { return cells_[row - 1][column - 1].attr; }
@@ -157,6 +158,8 @@ class Console : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
+  void PutRun(std::string_view run) override;
+  void PutBlanks(int n) override;
   void NewLine() override;
 
  private:

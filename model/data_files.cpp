@@ -10,12 +10,16 @@ void OpenDataFiles(Inventory& p, bool createMissing) {
   // The index, the masters and the store records describe one set of items. One of
   // them missing beside another that holds data is damage to be shown, not a first
   // run: created empty, it would let the next new item overwrite the items on file.
+  // So the files that are there are opened first, and the missing ones created after.
   std::array<DataFile*, 3> itemFiles = {&f.stockIndex, &f.stockMaster, &f.storeStock};
-  bool itemsOnFile = false;
-  for (DataFile* file : itemFiles) itemsOnFile |= FileBytesOnDisk(file->dir(), file->name()) > 0;
-  for (DataFile* file : f.all()) {
-    bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
-    file->Open(createMissing && !(isItemFile && itemsOnFile));
+  for (DataFile* file : f.all()) file->Open(false);
+  if (createMissing) {
+    bool itemsOnFile = false;
+    for (DataFile* file : itemFiles) itemsOnFile |= file->Bytes() > 0;
+    for (DataFile* file : f.all()) {
+      bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
+      if (file->absent() == "missing" && !(isItemFile && itemsOnFile)) file->Open();
+    }
   }
   CountRecords(p);
   // Another copy's commit makes what was read from the files stale.

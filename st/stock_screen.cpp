@@ -194,8 +194,24 @@ void DrawStockSidePanel(Program& p, const StockScreenState& s) {
 }
 
 void DrawStockScreen(Program& p, StockScreenState& s) {
-  DrawStockFrame(p);
-  DrawStockKeyLabels(p.con);
+  Console& con = p.con;
+  StockFrame& f = s.Frame;
+  auto shownName = [&p](int k) { return std::string_view(p.StoreTable[k].name).substr(0, 11); };
+  bool current = f.drawn && f.attribute == con.Attribute() && f.lines == ShownStoreLines(p);
+  for (int k = 1; current && k <= f.lines; ++k) current = shownName(k) == f.names[k - 1];
+  if (current) {
+    // Where the cursor stands does not matter: the values are put at their places.
+    con.Restore(f.cells, 1, 1);
+    Paint(con, Palette::FormText);
+  } else {
+    f.attribute = con.Attribute();
+    f.lines = ShownStoreLines(p);
+    for (int k = 1; k <= f.lines; ++k) f.names[k - 1] = shownName(k);
+    DrawStockFrame(p);
+    DrawStockKeyLabels(con);
+    f.cells = con.Cells();
+    f.drawn = true;
+  }
   ShowStockValues(p, s);
   DrawStockSidePanel(p, s);
 }
