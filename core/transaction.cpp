@@ -316,7 +316,8 @@ void Journal::Moved(const FolderHeader& h) {
   foreign_ = true;
   namesChanged_ = true;
   unsynced_.clear();
-  if (moved_) moved_();
+  // A copy: the hook may set itself again while it runs.
+  if (std::function<void()> moved = moved_) moved();
 }
 
 void Journal::FinishForeign() {

@@ -68,9 +68,11 @@ void LoadTables(Inventory& p) {
 }
 
 void RefreshTables(Inventory& p) {
-  // Start-up recovery runs before the files are open; the load that follows is fresh.
-  if (!p.files.stockIndex.IsOpen()) return;
-  CountRecords(p);
+  // Opened again by name: another copy may have removed a file and made a new one (the
+  // close-out does so with the log), and the old descriptor would read and write a file
+  // that no longer has a name.
+  for (DataFile* file : p.files.all()) file->Close();
+  OpenDataFiles(p, !p.ReadOnly);
   LoadTables(p);
   // The index in memory stands in the files' stock-number order again.
   p.CategoryOrderFlag = false;

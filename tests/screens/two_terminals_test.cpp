@@ -11,6 +11,7 @@
 #include "model/code_line.h"
 #include "model/data_files.h"
 #include "model/file_names.h"
+#include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "model/new_stock_item.h"
 #include "model/save_stock_item.h"
@@ -80,6 +81,20 @@ TEST_F(TwoTerminals, PostingsOfBothCopiesAddToTheFiguresOnFile) {
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", StoreRecordNumber(1, 2)).quantityIn, 8);
   EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), 2 * MovementRecord::Length);
   EXPECT_EQ(p().MovementCount, 2) << "counted from the file in the turn, then one more";
+}
+
+// A's close-out empties the log by making a new one: B's postings after it go to that
+// one, and B's own close-out finds nothing more to copy.
+TEST_F(TwoTerminals, AfterOneCopysCloseOutTheOtherPostsToTheNewLogAndCopiesNothingTwice) {
+  ASSERT_EQ(PostMovement(p(), Moving(5)).outcome, PostingOutcome::Posted);
+  ASSERT_EQ(CloseOutMovements(*a).outcome, CloseOutOutcome::CopiedOut);
+  EXPECT_EQ(CloseOutMovements(p()).copied, 0);
+  EXPECT_EQ(Bytes("NOMVMNT.DT2").size(), MovementRecord::Length);
+  ASSERT_EQ(PostMovement(p(), Moving(2)).outcome, PostingOutcome::Posted);
+  EXPECT_EQ(Bytes("MOVEMENT.DT2").size(), MovementRecord::Length) << "in the log that has a name";
+  ASSERT_EQ(CloseOutMovements(*a).outcome, CloseOutOutcome::CopiedOut);
+  EXPECT_EQ(Bytes("NOMVMNT.DT2").size(), 2 * MovementRecord::Length);
+  EXPECT_EQ(Bytes("SOMVMNT.DT2").size(), 2 * MovementRecord::Length);
 }
 
 TEST_F(TwoTerminals, TwoNewItemsAtOnceTakeTwoMasterRecords) {
