@@ -125,7 +125,15 @@ inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole
 // `unit` is 10 to the template's decimals.
 inline char* LaidOut(char* at, int intPositions, int decimals, bool point, unsigned long long unit,
                      unsigned long long scaled, bool negative) {
-  const unsigned long long whole = scaled / unit;
+  // The usual decimals divide by a constant, which the compiler turns into a
+  // multiplication, even where it does not know the template.
+  unsigned long long whole;
+  switch (decimals) {
+    case 0: whole = scaled; break;
+    case 2: whole = scaled / 100; break;
+    case 3: whole = scaled / 1000; break;
+    default: whole = scaled / unit; break;
+  }
   const unsigned long long fraction = scaled - whole * unit;
   const int wholeDigits = whole == 0 && intPositions == 0 ? 0 : static_cast<int>(DigitCount(whole));
   const int needed = (negative ? 1 : 0) + wholeDigits;
