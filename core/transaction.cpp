@@ -235,10 +235,7 @@ void Journal::Begin(const std::string& what) {
 
 void Journal::BeginTurn() {
   if (!locks_ || turns_++ > 0) return;
-  if (neverWrites_) {
-    turns_ = 0;
-    throw FatalError("Read-only terminal: nothing is written");
-  }
+
   try {
     if (!locks_->TryWriter()) {
       // Not while holding a read: the writer we wait for waits for our readers to go.

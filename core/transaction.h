@@ -161,8 +161,9 @@ class Journal {
   void CatchUp();
   // After start-up recovery, alone: the lock file's header for the run.
   void StartShared();
-  // A copy that never writes (--read-only): it takes no turn, and its end leaves the
-  // journal to the copies that write. It still finishes a commit whose copy died.
+  // A copy that never writes (--read-only; its data files refuse writes): its end leaves
+  // the journal to the copies that write. It still takes a turn to hold the files still
+  // (a backup) and finishes a commit whose copy died.
   void NeverWrites() { neverWrites_ = true; }
 
   // For DataFile: the open transaction's state of a file, or null.
