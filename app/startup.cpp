@@ -79,20 +79,8 @@ int RunInventory(Program& p, SharedRun shared) {
     double start = platform.SecondsSinceMidnight();
     // An operation a crash interrupted is finished (or, never committed, forgotten)
     // before any data file is opened.
-    std::string completed;
-    p.journal.Share(shared.locks);
-    if (!shared.locks) {
-      completed = p.journal.Recover();
-    } else if (shared.alone) {
-      // No other copy runs, and none can join until this one has recovered.
-      p.journal.StartShared();
-      completed = p.journal.Recover();
-      shared.locks->Share();
-    } else {
-      // The copies that run keep the journal; only a commit whose copy died half-way
-      // is finished.
-      p.journal.CatchUp();
-    }
+    std::string completed =
+        shared.locks ? p.journal.JoinCopies(*shared.locks, shared.alone) : p.journal.Recover();
     // Held whenever this copy is not waiting for a key: another copy's commit writes the
     // files only between two reads.
     if (shared.locks) shared.locks->BeginRead();

@@ -27,9 +27,7 @@ BenchData::BenchData(const std::string& d) : dir(d), h(d, nullptr, &storage), p(
   bool alone = false;
   std::string refusal;
   if (!locks.Join(PosixStorage(), dir, "12-25-2026 09:00", alone, refusal)) Fail(refusal);
-  p.journal.Share(&locks);
-  p.journal.StartShared();
-  locks.Share();
+  p.journal.JoinCopies(locks, alone);
   locks.BeginRead();
   OpenDataFiles(p);
   LoadTables(p);

@@ -34,6 +34,27 @@ uint64_t Get64(const uint8_t* p) {
 void Put64(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
+bool OfdLock(int fd, int64_t at, short type, bool wait) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = at;
+  l.l_len = 1;
+  int r;
+  do r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l);
+  while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+// Whether another open file description holds a lock on the byte that `type` would meet.
+bool Held(int fd, int64_t at, short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = at;
+  l.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
 
 }  // namespace
 
@@ -48,15 +69,7 @@ void FolderLocks::Release() {
 }
 
 bool FolderLocks::TrySet(int64_t at, short type) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  int r;
-  do r = ::fcntl(fd_, F_OFD_SETLK, &l);
-  while (r != 0 && errno == EINTR);
-  if (r == 0) return true;
+  if (OfdLock(fd_, at, type, false)) return true;
   if (errno == EAGAIN || errno == EACCES) return false;
   throw FatalError(FailureText(errno) + " in " + FileName);
 }
@@ -66,15 +79,7 @@ void FolderLocks::Set(int64_t at, short type, bool wait) {
     TrySet(at, type);
     return;
   }
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  int r;
-  do r = ::fcntl(fd_, F_OFD_SETLKW, &l);
-  while (r != 0 && errno == EINTR);
-  if (r != 0) throw FatalError(FailureText(errno) + " in " + FileName);
+  if (!OfdLock(fd_, at, type, true)) throw FatalError(FailureText(errno) + " in " + FileName);
 }
 
 bool FolderLocks::Join(Storage& storage, const std::string& dir, const std::string& since, bool& alone,
@@ -219,32 +224,6 @@ void FolderLocks::WriteHeader(const FolderHeader& h) {
   if (storage_->Write(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength))
     throw FatalError(FailureText(errno) + " in " + FileName);
 }
-
-namespace {
-
-bool OfdLock(int fd, int64_t at, short type, bool wait) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  int r;
-  do r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l);
-  while (r != 0 && errno == EINTR);
-  return r == 0;
-}
-
-// Whether another open file description holds a lock on the byte that `type` would meet.
-bool Held(int fd, int64_t at, short type) {
-  struct flock l {};
-  l.l_type = type;
-  l.l_whence = SEEK_SET;
-  l.l_start = at;
-  l.l_len = 1;
-  return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-}
-
-}  // namespace
 
 ReaderLock::~ReaderLock() {
   if (fd_ >= 0) ::close(fd_);

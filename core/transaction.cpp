@@ -304,6 +304,19 @@ void Journal::StartShared() {
   seen_ = h.counter;
 }
 
+std::string Journal::JoinCopies(FolderLocks& locks, bool alone) {
+  Share(&locks);
+  if (!alone) {
+    CatchUp();
+    return "";
+  }
+  // No other copy runs, and none can join until this one has recovered.
+  StartShared();
+  std::string completed = Recover();
+  locks.Share();
+  return completed;
+}
+
 void Journal::Moved(const FolderHeader& h) {
   CloseFds();
   end_ = static_cast<off_t>(h.journalEnd);

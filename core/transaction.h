@@ -161,6 +161,10 @@ class Journal {
   void CatchUp();
   // After start-up recovery, alone: the lock file's header for the run.
   void StartShared();
+  // A start beside the copies `locks` has joined (FolderLocks::Join said whether alone):
+  // alone, the journal is recovered as a start does and others may join after; otherwise
+  // only a commit whose copy died half-way is finished. Returns the recovery line.
+  std::string JoinCopies(FolderLocks& locks, bool alone);
   // A copy that never writes (--read-only; its data files refuse writes): its end leaves
   // the journal to the copies that write. It still takes a turn to hold the files still
   // (a backup) and finishes a commit whose copy died.

@@ -180,14 +180,7 @@ void Work(const Worker& w) {
   std::strftime(since, sizeof since, "%m-%d-%Y %H:%M", std::localtime(&now));
   if (!locks.Join(PosixStorage(), w.dir, since, alone, refusal)) Die("refused: " + refusal);
   Inventory inv(w.dir);
-  inv.journal.Share(&locks);
-  if (alone) {
-    inv.journal.StartShared();
-    inv.journal.Recover();
-    locks.Share();
-  } else {
-    inv.journal.CatchUp();
-  }
+  inv.journal.JoinCopies(locks, alone);
   locks.BeginRead();
   OpenDataFiles(inv, false);
   LoadTables(inv);

@@ -26,14 +26,7 @@ void JoinAndLoad(FolderLocks& locks, Inventory& inv) {
   bool alone = false;
   std::string refusal;
   ASSERT_TRUE(locks.Join(PosixStorage(), inv.dataDir, "03-15-2026 09:00", alone, refusal)) << refusal;
-  inv.journal.Share(&locks);
-  if (alone) {
-    inv.journal.StartShared();
-    inv.journal.Recover();
-    locks.Share();
-  } else {
-    inv.journal.CatchUp();
-  }
+  inv.journal.JoinCopies(locks, alone);
   OpenDataFiles(inv);
   LoadTables(inv);
 }

@@ -24,14 +24,7 @@ struct Copy {
     bool alone = false;
     std::string refusal;
     EXPECT_TRUE(locks.Join(PosixStorage(), dir, "12-25-2026 09:00", alone, refusal)) << refusal;
-    journal.Share(&locks);
-    if (alone) {
-      journal.StartShared();
-      journal.Recover();
-      locks.Share();
-    } else {
-      journal.CatchUp();
-    }
+    journal.JoinCopies(locks, alone);
   }
 };
 
