@@ -76,7 +76,7 @@ struct Terminals {
   Copy writer, reader, second;
   MovementPosting posting;
   int16_t logged = 0;
-  long postings = 0;
+  std::atomic<long> postings{0};
   std::string key;
 };
 
@@ -195,10 +195,16 @@ void Lookups(benchmark::State& state, bool withWriter) {
       if (PostOnce(t)) CutLogBack(t);
     });
   LookUp(t.reader, t.key);
+  long postedBefore = t.postings;
   Clock::time_point start = Clock::now();
   for (auto _ : state) LookUp(t.reader, t.key);
   double seconds = Since(start);
+  long posted = t.postings - postedBefore;
   if (!others.Stop()) return state.SkipWithError("the writer failed");
+  // Each commit seen makes the next lookup read the tables again.
+  if (withWriter && state.iterations() > 0)
+    state.counters["commits_per_lookup"] =
+        static_cast<double>(posted) / static_cast<double>(state.iterations());
   if (withWriter) CutLogBack(t);
   LookupBeside().Record(state, seconds, withWriter);
 }
