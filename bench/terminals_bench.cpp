@@ -61,8 +61,8 @@ struct Copy {
 
 // The office's writer and two counters that only read, on one folder.
 struct Terminals {
-  explicit Terminals(const std::string& dir)
-      : dir(MakeFolder(dir)), writer(dir, false), reader(dir, true), second(dir, true) {
+  explicit Terminals(const std::string& folder)
+      : dir(MakeFolder(folder)), writer(dir, false), reader(dir, true), second(dir, true) {
     posting = BenchPosting(writer.p());
     logged = writer.p().files.movementLog.Count();
     key = KeyAt(reader.p(), BenchPostingPosition);
