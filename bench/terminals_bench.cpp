@@ -37,14 +37,7 @@ struct Copy {
       throw std::runtime_error(refusal);
     h = std::make_unique<HeadlessProgram>(dir);
     Program& p = h->p;
-    p.journal.Share(&locks);
-    if (alone) {
-      p.journal.StartShared();
-      p.journal.Recover();
-      locks.Share();
-    } else {
-      p.journal.CatchUp();
-    }
+    p.journal.JoinCopies(locks, alone);
     locks.BeginRead();
     OpenDataFiles(p);
     LoadTables(p);
