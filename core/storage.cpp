@@ -77,6 +77,11 @@ class Posix : public Storage {
 
 }  // namespace
 
+bool Storage::Named(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
 Storage& PosixStorage() {
   static Posix posix;
   return posix;

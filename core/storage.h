@@ -24,6 +24,8 @@ class Storage {
   virtual int Sync(int fd) = 0;
   // Length and whether the descriptor names a regular file.
   virtual int Size(int fd, off_t* length, bool* regular) = 0;
+  // Whether the file still has a name: false once another process removed it.
+  virtual bool Named(int fd);
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
   // Makes the names in the directory (created, renamed, removed) durable.

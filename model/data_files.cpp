@@ -56,25 +56,47 @@ void CloseDataFiles(Inventory& p) {
   p.journal.Close();
 }
 
-void LoadTables(Inventory& p) {
+namespace {
+
+void DecodeTables(Inventory& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
-  p.StockIndex = ReadTable<StockIndexEntry>(
-      p.files.stockIndex, p.StockIndexCount,
+  p.StockIndex = DecodeTable<StockIndexEntry>(
+      p.LoadedIndexBytes, p.StockIndexCount,
       static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1);
   IndexReplaced(p);
   CountFreeSlots(p);
   p.StoreTable =
-      ReadTable<StoreInfoRecord>(p.files.storeInfo, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
+      DecodeTable<StoreInfoRecord>(p.LoadedStoreBytes, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
+}
+
+}  // namespace
+
+void LoadTables(Inventory& p) {
+  p.LoadedIndexBytes = ReadRecords(p.files.stockIndex, p.StockIndexCount);
+  p.LoadedStoreBytes = ReadRecords(p.files.storeInfo, p.StoreCount);
+  DecodeTables(p);
 }
 
 void RefreshTables(Inventory& p) {
-  // Opened again by name: another copy may have removed a file and made a new one (the
-  // close-out does so with the log), and the old descriptor would read and write a file
-  // that no longer has a name.
-  for (DataFile* file : p.files.all()) file->Close();
-  OpenDataFiles(p, !p.ReadOnly);
-  LoadTables(p);
-  // The index in memory stands in the files' stock-number order again.
-  p.CategoryOrderFlag = false;
+  // A file another copy removed and made anew (the close-out does so with the log) is
+  // opened again by name: the old descriptor would read and write a file that no longer
+  // has one.
+  bool unnamed = false;
+  for (DataFile* file : p.files.all()) unnamed |= file->Unnamed();
+  if (unnamed) {
+    for (DataFile* file : p.files.all()) file->Close();
+    OpenDataFiles(p, !p.ReadOnly);
+  }
+  CountRecords(p);
+  std::vector<uint8_t> index = ReadRecords(p.files.stockIndex, p.StockIndexCount);
+  std::vector<uint8_t> stores = ReadRecords(p.files.storeInfo, p.StoreCount);
+  if (index != p.LoadedIndexBytes || stores != p.LoadedStoreBytes ||
+      p.StockIndex.size() < static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1) {
+    p.LoadedIndexBytes = std::move(index);
+    p.LoadedStoreBytes = std::move(stores);
+    DecodeTables(p);
+    // The index in memory stands in the files' stock-number order again.
+    p.CategoryOrderFlag = false;
+  }
   p.TablesReloaded();
 }

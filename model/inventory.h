@@ -59,6 +59,10 @@ struct Inventory {
   std::vector<StockIndexEntry> StockIndex;
   std::vector<StoreInfoRecord> StoreTable;
   StockLookupTables StockLookup;
+  // The bytes StockIndex and StoreTable were last loaded from: another copy's commit that
+  // left them as they were (a posting) needs no new load.
+  std::vector<uint8_t> LoadedIndexBytes;
+  std::vector<uint8_t> LoadedStoreBytes;
 
   // Counts derived from the files.
   int16_t StockIndexCount = 0;
