@@ -155,6 +155,17 @@ wait_for_text() {
   fail "waited ${seconds}s for \"$text\" on the screen"
 }
 
+# wait_until WHAT COMMAND...: until COMMAND succeeds, for what the screen does not show
+# (a file written by another copy); five seconds at most.
+wait_until() {
+  local what=$1 deadline=$(($(now_ms) + 5000))
+  shift
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "waited 5s for $what"
+    sleep 0.02
+  done
+}
+
 # The main menu is complete once its last box is drawn.
 wait_for_main_menu() {
   local seconds=${1:-10}

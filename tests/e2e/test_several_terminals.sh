@@ -127,7 +127,44 @@ expect_eq "the files after giving up" "$before" "$(files)"
 send Enter
 wait_for_main_menu
 on_copy office send F8
+sorted=$(od -An -tx1 <(index_entry A100 1; index_entry B200 2))
+wait_until "the index re-sorted" [ "$sorted" = "$(od -An -tx1 "$DATA/st-1.DT1")" ]
 on_copy office wait_for_main_menu
-expect_eq "the index after the re-sort" "$(od -An -tx1 <(index_entry A100 1; index_entry B200 2))" \
-  "$(od -An -tx1 "$DATA/st-1.DT1")"
+
+# ---- a save refused: the item was changed at another terminal ----
+inquire_a100
+on_copy office inquire_a100
+send F5
+wait_for 3 55 "? "
+type_text 9.75
+send Enter
+wait_for 3 42 "F5 Cost Price \$   9.75"
+send F9
+wait_for 24 20 "<Space Bar> For Next Page"
+on_copy office send F2
+on_copy office wait_for 1 44 "? "
+on_copy office type_text "RED WIDGET"
+on_copy office send Enter
+on_copy office wait_for 1 45 "RED WIDGET   "
+on_copy office send F9
+on_copy office wait_for 24 1 "Changed at another terminal: not saved   Press Any Key"
+on_copy office expect_colour 24 1 15 4
+master() { od -An -c -j 14 -N 35 "$DATA/ST-2.DT1" | tr -d ' \n'; od -An -tx1 -j 49 -N 8 "$DATA/ST-2.DT1" | tr -d ' \n'; }
+a_save=$(master)
+# Its description and its cost, 9.75 as a little-endian double.
+expect_eq "A100 as the first copy saved it" "WIDGET,BLUE0000000000802340" "$a_save"
+on_copy office send Space
+on_copy office wait_for 24 20 "<Space Bar> For Next Page"
+on_copy office expect_text 1 44 " WIDGET, BLUE "
+on_copy office expect_text 3 42 "F5 Cost Price \$   9.75"
+# Shown as it now is, the item saves at the next F9.
+on_copy office send F2
+on_copy office wait_for 1 44 "? "
+on_copy office type_text "RED WIDGET"
+on_copy office send Enter
+on_copy office wait_for 1 45 "RED WIDGET   "
+on_copy office send F9
+wait_until "the second copy's save" [ "$(master)" = "REDWIDGET0000000000802340" ]
+on_copy office wait_for 24 20 "<Space Bar> For Next Page"
+on_copy office expect_text 24 1 "$(printf '%19s' '')"
 on_copy office show_screen
