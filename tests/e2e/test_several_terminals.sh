@@ -167,4 +167,57 @@ on_copy office send F9
 wait_until "the second copy's save" [ "$(master)" = "REDWIDGET0000000000802340" ]
 on_copy office wait_for 24 20 "<Space Bar> For Next Page"
 on_copy office expect_text 24 1 "$(printf '%19s' '')"
-on_copy office show_screen
+
+# ---- two new items at once ----
+# New stock number NUMBER up to its F9.
+new_item() {
+  send F2
+  wait_for 5 30 "Enter Stock #"
+  type_text "$1"
+  send Enter
+  wait_for 1 44 "? "
+  type_text BOLT
+  send Enter
+  wait_for 3 14 "? "
+  type_text hw
+  send Enter
+  wait_for 3 34 "? "
+  type_text acm
+  send Enter
+  wait_for 3 55 "? "
+  type_text 1.5
+  send Enter
+  wait_for 1 5 "Enter Line Number Of Location? "
+  type_text 1
+  send Enter
+  wait_for 24 1 "F9  Select next location            F10to Menu"
+  send F10
+  wait_for 19 62 "F9 Make Changes"
+}
+# The first copy's server is tmux.sock.
+for copy in tmux office; do
+  on_copy "$copy" send F10
+  on_copy "$copy" wait_for_main_menu
+done
+new_item C1
+on_copy office new_item D2
+send F9
+on_copy office send F9
+wait_for 10 4 "F1 For More New Stock Numbers           F2 To Quit"
+on_copy office wait_for 10 4 "F1 For More New Stock Numbers           F2 To Quit"
+expect_eq "file sizes after two new items" "72 372 2100" \
+  "$(wc -c <"$DATA/st-1.DT1" | tr -d ' ') $(wc -c <"$DATA/ST-2.DT1" | tr -d ' ') $(wc -c <"$DATA/STORE-3.DT1" | tr -d ' ')"
+# The two numbers in the index with master records 3 and 4, one each.
+entries=$(for k in 0 1 2 3; do
+  printf '%s %s\n' "$(dd if="$DATA/st-1.DT1" bs=1 skip=$((k * 18)) count=14 2>/dev/null | tr -d ' ')" \
+    "$(od -An -t d2 -j $((k * 18 + 14)) -N 2 "$DATA/st-1.DT1" | tr -d ' ')"
+done | grep -v '^[AB]' | LC_ALL=C sort -k2)
+expect_eq "the new items' master records" "3 4" "$(echo $entries | awk '{ print $2, $4 }')"
+expect_eq "the new items' numbers" "C1 D2" "$(echo $entries | awk '{ print $1, $3 }' | tr ' ' '\n' | LC_ALL=C sort | xargs)"
+for copy in tmux office; do
+  on_copy "$copy" send F2
+  on_copy "$copy" wait_for_main_menu
+  on_copy "$copy" send F10
+  on_copy "$copy" wait_for_exit
+  expect_eq "the $copy copy's status" 0 "$EXIT_STATUS"
+done
