@@ -155,12 +155,11 @@ wait_for_text() {
   fail "waited ${seconds}s for \"$text\" on the screen"
 }
 
-# wait_until WHAT COMMAND...: until COMMAND succeeds, for what the screen does not show
-# (a file written by another copy); five seconds at most.
+# wait_until WHAT CONDITION: until the shell code CONDITION, run again each time, succeeds;
+# for what the screen does not show (a file written by another copy), five seconds at most.
 wait_until() {
-  local what=$1 deadline=$(($(now_ms) + 5000))
-  shift
-  until "$@"; do
+  local what=$1 condition=$2 deadline=$(($(now_ms) + 5000))
+  until eval "$condition"; do
     [ "$(now_ms)" -lt "$deadline" ] || fail "waited 5s for $what"
     sleep 0.02
   done
@@ -374,7 +373,7 @@ program_pid() { "${TMUX_CMD[@]}" display-message -p '#{pane_pid}'; }
 # strace with one fault injection (-e inject=...); with FILE (a path in $DATA), only the
 # calls on that file are touched.
 start_under_strace() {
-  local wrapper="$WORK/under-strace" only= syscall=${1%%:*}
+  local wrapper="$WORK/under-strace" only="" syscall=${1%%:*}
   [ -n "${2:-}" ] && only="-P $2"
   printf '#!/bin/sh\nexec strace -f -o /dev/null %s -e trace=%s -e inject=%s "%s" "$@"\n' \
     "$only" "$syscall" "$1" "$INVENTORY" >"$wrapper"

@@ -78,11 +78,8 @@ on_copy counter type_text a100
 move_a100 5 ef
 log_size() { wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' '; }
 send F9
-deadline=$(($(now_ms) + 5000))
-until [ "$(figure 1 10)" = 10 ]; do
-  [ "$(now_ms)" -lt "$deadline" ] || fail "the posting's store records were not written"
-  sleep 0.02
-done
+wait_until "the posting's store records" '[ "$(figure 1 10)" = 10 ]'
+expect_eq "the log while the store file has the posting" 0 "$(log_size)"
 on_copy counter send Enter
 on_copy counter wait_for 24 20 "<Space Bar> For Next Page"
 expect_eq "the log once the counter shows A100" 71 "$(log_size)"
@@ -128,7 +125,7 @@ send Enter
 wait_for_main_menu
 on_copy office send F8
 sorted=$(od -An -tx1 <(index_entry A100 1; index_entry B200 2))
-wait_until "the index re-sorted" [ "$sorted" = "$(od -An -tx1 "$DATA/st-1.DT1")" ]
+wait_until "the index re-sorted" '[ "$sorted" = "$(od -An -tx1 "$DATA/st-1.DT1")" ]'
 on_copy office wait_for_main_menu
 
 # ---- a save refused: the item was changed at another terminal ----
@@ -164,7 +161,7 @@ on_copy office type_text "RED WIDGET"
 on_copy office send Enter
 on_copy office wait_for 1 45 "RED WIDGET   "
 on_copy office send F9
-wait_until "the second copy's save" [ "$(master)" = "REDWIDGET0000000000802340" ]
+wait_until "the second copy's save" '[ "$(master)" = REDWIDGET0000000000802340 ]'
 on_copy office wait_for 24 20 "<Space Bar> For Next Page"
 on_copy office expect_text 24 1 "$(printf '%19s' '')"
 
@@ -212,12 +209,12 @@ entries=$(for k in 0 1 2 3; do
   printf '%s %s\n' "$(dd if="$DATA/st-1.DT1" bs=1 skip=$((k * 18)) count=14 2>/dev/null | tr -d ' ')" \
     "$(od -An -t d2 -j $((k * 18 + 14)) -N 2 "$DATA/st-1.DT1" | tr -d ' ')"
 done | grep -v '^[AB]' | LC_ALL=C sort -k2)
-expect_eq "the new items' master records" "3 4" "$(echo $entries | awk '{ print $2, $4 }')"
-expect_eq "the new items' numbers" "C1 D2" "$(echo $entries | awk '{ print $1, $3 }' | tr ' ' '\n' | LC_ALL=C sort | xargs)"
+expect_eq "the new items' master records" "3 4" "$(awk '{ print $2 }' <<<"$entries" | xargs)"
+expect_eq "the new items' numbers" "C1 D2" "$(awk '{ print $1 }' <<<"$entries" | LC_ALL=C sort | xargs)"
 for copy in tmux office; do
   on_copy "$copy" send F2
   on_copy "$copy" wait_for_main_menu
   on_copy "$copy" send F10
   on_copy "$copy" wait_for_exit
-  expect_eq "the $copy copy's status" 0 "$EXIT_STATUS"
+  expect_eq "exit status ($copy.sock)" 0 "$EXIT_STATUS"
 done
