@@ -77,7 +77,7 @@ bool RefuseWrite(Program& p) {
   Console& con = p.con;
   Paint(con, Palette::Alarm);
   con.At(24, 1).Text(FieldText(
-      p.ReadOnlyTerminal ? "Read-only terminal: started with --read-only, nothing is written.   Press Any Key"
+      p.ReadOnlyTerminal ? "Read-only terminal: nothing is written here.   Press Any Key"
                          : "Read-only: the data files are damaged, nothing is written.   Press Any Key",
       79));
   con.WaitKey();

@@ -44,7 +44,7 @@ wait_for_main_menu
 INVENTORY_OPTIONS=--read-only on_copy counter start_inventory
 on_copy counter wait_for_main_menu
 on_copy counter send F8
-on_copy counter wait_for 24 1 "Read-only terminal: started with --read-only, nothing is written."
+on_copy counter wait_for 24 1 "Read-only terminal: nothing is written here.   Press Any Key"
 on_copy counter expect_colour 24 1 15 4
 on_copy counter send Space
 on_copy counter wait_for 24 1 "$(printf '%80s' '')"
