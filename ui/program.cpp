@@ -10,7 +10,12 @@ Program::Program(Console& console, Printer& printer_, Platform& platform_, std::
     if (FolderLocks* locks = journal.locks()) pausedReads_ = locks->PauseReads();
   });
   con.SetAfterKeyWait([this] {
-    if (FolderLocks* locks = journal.locks()) locks->ResumeReads(pausedReads_);
+    if (FolderLocks* locks = journal.locks()) {
+      locks->ResumeReads(pausedReads_);
+      // What the key does, it does on the files as other terminals left them: a number
+      // another terminal added since is found, a figure it posted is shown.
+      journal.CatchUp();
+    }
     pausedReads_ = 0;
   });
   journal.WaitWith([this](const std::string& holder) { return WaitForTurn(holder); },

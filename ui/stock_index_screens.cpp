@@ -1,11 +1,8 @@
 #include "ui/stock_index_screens.h"
 
 #include "model/stock_index.h"
-#include "model/write_turn.h"
 
 bool LookUpStockKey(Program& p) {
-  // A number another terminal added or re-sorted since this screen began is found.
-  CatchUp(p);
   std::optional<StockMatch> match = FindStockNumber(p, p.StockKey);
   p.StockNotFound = !match;
   if (match) {
