@@ -138,12 +138,16 @@ send Enter
 wait_for 3 42 "F5 Cost Price \$   9.75"
 send F9
 wait_for 24 20 "<Space Bar> For Next Page"
-on_copy office send F2
-on_copy office wait_for 1 44 "? "
-on_copy office type_text "RED WIDGET"
-on_copy office send Enter
-on_copy office wait_for 1 45 "RED WIDGET   "
-on_copy office send F9
+# The second copy's change of the description, saved with F9.
+office_renames() {
+  on_copy office send F2
+  on_copy office wait_for 1 44 "? "
+  on_copy office type_text "RED WIDGET"
+  on_copy office send Enter
+  on_copy office wait_for 1 45 "RED WIDGET   "
+  on_copy office send F9
+}
+office_renames
 on_copy office wait_for 24 1 "Changed at another terminal: not saved   Press Any Key"
 on_copy office expect_colour 24 1 15 4
 master() { od -An -c -j 14 -N 35 "$DATA/ST-2.DT1" | tr -d ' \n'; od -An -tx1 -j 49 -N 8 "$DATA/ST-2.DT1" | tr -d ' \n'; }
@@ -155,12 +159,7 @@ on_copy office wait_for 24 20 "<Space Bar> For Next Page"
 on_copy office expect_text 1 44 " WIDGET, BLUE "
 on_copy office expect_text 3 42 "F5 Cost Price \$   9.75"
 # Shown as it now is, the item saves at the next F9.
-on_copy office send F2
-on_copy office wait_for 1 44 "? "
-on_copy office type_text "RED WIDGET"
-on_copy office send Enter
-on_copy office wait_for 1 45 "RED WIDGET   "
-on_copy office send F9
+office_renames
 wait_until "the second copy's save" '[ "$(master)" = REDWIDGET0000000000802340 ]'
 on_copy office wait_for 24 20 "<Space Bar> For Next Page"
 on_copy office expect_text 24 1 "$(printf '%19s' '')"
