@@ -167,7 +167,12 @@ std::string FolderLocks::WriterHolder() const {
 
 void FolderLocks::BeginRead() {
   if (reads_++ > 0) return;
-  // Behind a writer that waits for the readers to finish, not ahead of it.
+  // Taken at once when no writer waits to write; a stream of readers must not keep out
+  // one that does, so then behind it.
+  if (TrySet(SharedByte, F_RDLCK)) {
+    if (!Held(fd_, PendingByte, F_RDLCK)) return;
+    Set(SharedByte, F_UNLCK, false);
+  }
   Set(PendingByte, F_RDLCK, true);
   Set(SharedByte, F_RDLCK, true);
   Set(PendingByte, F_UNLCK, false);
