@@ -20,7 +20,7 @@ BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=tr
 # A regular expression: only the rows it matches run (and bench/README.md stays as it is).
 BENCH_FILTER ?=
 
-.PHONY: all deps build run test test-asan crash-sweep fuzz sample bench clean
+.PHONY: all deps build run test test-asan crash-sweep soak fuzz sample bench clean
 
 all: build
 
@@ -69,6 +69,13 @@ test-asan: deps
 # fault injection); minutes, so not part of `make test`.
 crash-sweep: build
 	JOBS=$(JOBS) ./tools/crash-sweep $(BUILD)
+
+# 2, 4 and 8 copies at once on the largest sample, SOAK_SECONDS each, some killed on the
+# way; then every acknowledged posting and save is checked on disk (tools/soak.cpp). The
+# folders are left in $(BUILD)/soak to look at.
+SOAK_SECONDS ?= 20
+soak: build
+	"$(BUILD)/tools/inventory-soak" "$(BUILD)/inventory" "$(abspath $(BUILD))/soak" $(SOAK_SECONDS)
 
 # Each libFuzzer target for FUZZ_SECONDS from the seed corpus in tests/fuzz/corpus; what
 # it finds beyond the seeds stays in $(FUZZ_BUILD)/corpus. Fails on a crash, a leak or an

@@ -1,6 +1,7 @@
 #include "app/dispatcher.h"
 
 #include "app/main_menu.h"
+#include "model/write_turn.h"
 #include "st/screens.h"
 
 ScreenId RunScreen(Session& s, ScreenId id) {
@@ -18,5 +19,13 @@ ScreenId RunScreen(Session& s, ScreenId id) {
 
 void RunScreens(Program& p, ScreenId first) {
   Session s(p);
-  for (ScreenId next = first; next != ScreenId::Exit;) next = RunScreen(s, next);
+  for (ScreenId next = first; next != ScreenId::Exit;) {
+    // Each screen starts from the tables as the files now are.
+    CatchUp(p);
+    try {
+      next = RunScreen(s, next);
+    } catch (const GaveUpWaiting&) {
+      // The wait was given up before anything was written: the screen starts again.
+    }
+  }
 }

@@ -16,6 +16,7 @@
 
 #include "core/cp437.h"
 #include "core/datafile.h"
+#include "core/folder_lock.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/transaction.h"
@@ -227,7 +228,7 @@ bool ExportCsv(const std::string& dataDir, const std::string& outDir, std::strin
     if (!lock.Take(dataDir, refusal)) throw ExportFailure(refusal + ": export when it has finished");
     // An operation cut short by a crash is only whole once a start of the program has
     // finished it; figures exported before that would be half of it.
-    if (Journal::HoldsChanges(dataDir))
+    if (lock.Interrupted(Journal::FileName))
       throw ExportFailure(std::string("An interrupted operation is waiting in ") + Journal::FileName +
                           ": start the program once to finish it, then export");
     long stockRows = 0, movementRows = 0;

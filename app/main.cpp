@@ -13,6 +13,7 @@
 
 #include "app/options.h"
 #include "app/startup.h"
+#include "core/folder_lock.h"
 #include "core/platform_posix.h"
 #include "core/storage.h"
 #include "core/terminal_curses.h"
@@ -39,16 +40,19 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::optional<int> done = HandleOptions(argc, argv, INVENTORY_VERSION)) return *done;
+  bool readOnly = false;
+  if (std::optional<int> done = HandleOptions(argc, argv, INVENTORY_VERSION, readOnly)) return *done;
   // BACK, started by Data Backup, is installed below libexec, not in a PATH directory.
   AppendHelperDirToPath(INVENTORY_HELPER_DIR);
   PosixPlatform platform;
-  // One writer: a second copy on the same files is turned away before it opens one, and
-  // says so on the shell's screen, where the line stays.
+  // Any number of copies share the data folder, writers taking turns per operation. A
+  // copy that cannot join (an older copy or the import holds the folder) says so on the
+  // shell's screen, where the line stays.
   const std::string dataDir = WorkingDirectory();
-  WriterLock lock;
+  FolderLocks locks;
+  bool alone = false;
   std::string refusal;
-  if (!lock.Take(PosixStorage(), dataDir, Now(platform), refusal)) {
+  if (!locks.Join(PosixStorage(), dataDir, Now(platform), alone, refusal)) {
     std::fprintf(stderr, "inventory: %s\n", refusal.c_str());
     return 3;
   }
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    status = RunInventory(*terminal, platform, dataDir);
+    status = RunInventory(*terminal, platform, dataDir, SharedRun{&locks, alone, readOnly});
   } catch (const std::exception& e) {
     // The terminal is gone or the failure message could not be shown: say it on the
     // shell's screen instead.

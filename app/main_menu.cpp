@@ -5,6 +5,8 @@
 #include "eom/eom_menu.h"
 #include "eom/movement_invoices.h"
 #include "model/stock_index.h"
+#include "model/write_turn.h"
+#include "model/write_turn.h"
 #include "movement/movement_routine.h"
 #include "st/screens.h"
 #include "ui/damaged_files.h"
@@ -95,11 +97,18 @@ void DataBackup(Program& p) {
   // The shell's answer to a command it cannot find. Said on our own screen, which
   // comes back at once over whatever the shell printed.
   constexpr int NotFound = 127;
-  // BACK writes on the terminal as it stands: on a cleared screen, not over the menu.
-  Paint(con, Palette::Screen);
-  con.Cls();
-  con.Refresh();
-  if (con.RunCommand(p.platform, "BACK") != NotFound) return;
+  int status = 0;
+  {
+    // The copy is of one committed state: no terminal commits while BACK runs, and the
+    // others show that they wait, instead of hanging in a commit until BACK has ended.
+    WriteTurn turn(p);
+    // BACK writes on the terminal as it stands: on a cleared screen, not over the menu.
+    Paint(con, Palette::Screen);
+    con.Cls();
+    con.Refresh();
+    status = con.RunCommand(p.platform, "BACK");
+  }
+  if (status != NotFound) return;
   Paint(con, Palette::Screen);
   con.Cls();
   con.At(8, 5).Text("Data Backup: the backup command BACK was not found.").LineEnd();

@@ -33,6 +33,10 @@ Options ParseOptions(int argc, const char* const* argv) {
       o.apply = true;
       continue;
     }
+    if (arg == "--read-only") {
+      o.readOnly = true;
+      continue;
+    }
     if (arg == "--check-settings") {
       if (o.action != Options::Action::Run) return usage("--check-settings goes alone (with --data DIR)");
       o.action = Options::Action::CheckSettings;
@@ -68,17 +72,20 @@ Options ParseOptions(int argc, const char* const* argv) {
     }
   }
   if (o.apply && o.action != Options::Action::ImportCsv) return usage("--apply goes with --import-csv FILE");
+  if (o.readOnly && o.action != Options::Action::Run) return usage("--read-only goes with the program's run");
   return o;
 }
 
 std::string UsageText() {
-  return "usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] "
-         "[--version]\n"
+  return "usage: inventory [--data DIR] [--read-only | --export-csv DIR | --import-csv FILE [--apply]] "
+         "[--help] [--version]\n"
          "\n"
          "Without options, runs the inventory program on the data files of the current\n"
          "directory.\n"
          "\n"
          "  --data DIR        use the data files in DIR instead of the current directory\n"
+         "  --read-only       a terminal that looks up, searches and prints, and never\n"
+         "                    writes or waits for another terminal's operation\n"
          "  --export-csv DIR  write stock.csv and movements.csv into DIR and exit;\n"
          "                    no data file is changed and no terminal is needed\n"
          "  --import-csv FILE show what importing FILE (the columns of stock.csv) would\n"
@@ -101,8 +108,10 @@ int CheckSettings(const std::string& dir, std::FILE* out) {
   return 0;
 }
 
-std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version) {
+std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version,
+                                 bool& readOnly) {
   Options o = ParseOptions(argc, argv);
+  readOnly = o.readOnly;
   switch (o.action) {
     case Options::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
     case Options::Action::Version:

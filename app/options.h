@@ -15,6 +15,7 @@ struct Options {
   std::string exportDir;   // --export-csv
   std::string importFile;  // --import-csv
   bool apply = false;      // --apply: the import writes
+  bool readOnly = false;   // --read-only: a terminal that looks up and prints, never writes
   std::string error;       // what was wrong, for Usage
 };
 
@@ -28,4 +29,5 @@ int CheckSettings(const std::string& dir, std::FILE* out);
 // Does what the options ask short of running the screens: help, the version, usage
 // (status 2), the export, moving into --data's directory. A status means the program is
 // done.
-std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version);
+// `readOnly` is set for --read-only.
+std::optional<int> HandleOptions(int argc, const char* const* argv, std::string_view version, bool& readOnly);

@@ -57,7 +57,7 @@ double Elapsed(double start, double now) {
 
 }  // namespace
 
-int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir) {
+int RunInventory(Terminal& terminal, Platform& platform, const std::string& dataDir, SharedRun shared) {
   Console con(terminal);
   Settings settings = ReadSettings(dataDir, IsProgramFileName);
   Printer printer(dataDir + "/" + settings.printerFile);
@@ -68,10 +68,10 @@ int RunInventory(Terminal& terminal, Platform& platform, const std::string& data
   });
   Program p(con, printer, platform, dataDir);
   ApplySettings(settings, p);
-  return RunInventory(p);
+  return RunInventory(p, shared);
 }
 
-int RunInventory(Program& p) {
+int RunInventory(Program& p, SharedRun shared) {
   Console& con = p.con;
   Platform& platform = p.platform;
   try {
@@ -79,7 +79,11 @@ int RunInventory(Program& p) {
     double start = platform.SecondsSinceMidnight();
     // An operation a crash interrupted is finished (or, never committed, forgotten)
     // before any data file is opened.
-    std::string completed = p.journal.Recover();
+    std::string completed =
+        shared.locks ? p.journal.JoinCopies(*shared.locks, shared.alone) : p.journal.Recover();
+    // Held whenever this copy is not waiting for a key: another copy's commit writes the
+    // files only between two reads.
+    if (shared.locks) shared.locks->BeginRead();
     if (!completed.empty()) {
       con.Color(15, 1);
       // Row 21 is the settings problem's; both can stand.
@@ -88,9 +92,20 @@ int RunInventory(Program& p) {
     }
     OpenDataFiles(p, false);
     LoadTables(p);
+    if (shared.readOnly) {
+      p.ReadOnlyTerminal = true;
+      p.journal.NeverWrites();
+      GoReadOnly(p);
+    }
+    // The title's pause holds no read: other terminals commit meanwhile.
+    int reads = shared.locks ? shared.locks->PauseReads() : 0;
     for (double e = Elapsed(start, platform.SecondsSinceMidnight()); e < TitleSeconds;
          e = Elapsed(start, platform.SecondsSinceMidnight())) {
       platform.Sleep(std::min(0.05, TitleSeconds - e));
+    }
+    if (shared.locks) {
+      shared.locks->ResumeReads(reads);
+      p.journal.CatchUp();
     }
     ShowSettingsProblems(p);
     if (!CheckDataFiles(p)) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/headless.h"
+#include "core/folder_lock.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "model/movement_posting.h"
@@ -76,6 +77,9 @@ struct BenchData {
   explicit BenchData(const std::string& dir);
   std::string dir;
   CountingStorage storage;
+  // Joined as the program joins the copies of its folder: every commit takes its turn and
+  // moves the counter, and the reads are held as between two keys.
+  FolderLocks locks;
   HeadlessProgram h;
   Program& p;
   std::string Path(const std::string& name) const { return dir + "/" + name; }

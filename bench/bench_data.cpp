@@ -24,6 +24,11 @@ namespace {
 
 BenchData::BenchData(const std::string& d) : dir(d), h(d, nullptr, &storage), p(h.p) {
   WriteSample(dir, LargestSample());
+  bool alone = false;
+  std::string refusal;
+  if (!locks.Join(PosixStorage(), dir, "12-25-2026 09:00", alone, refusal)) Fail(refusal);
+  p.journal.JoinCopies(locks, alone);
+  locks.BeginRead();
   OpenDataFiles(p);
   LoadTables(p);
 }

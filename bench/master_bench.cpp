@@ -1,5 +1,7 @@
 // The stock master: start-up load, the re-sort, lookups, the search, saving, deleting.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +42,8 @@ void Load(benchmark::State& state) {
 }
 
 // The journal looked for, the files opened and their lengths taken, the index and the
-// stores read in one call each, every entry's item checked once.
+// stores read in one call each, every entry's item checked once, and the stores'
+// movement files found in one listing and their lengths taken.
 void LoadLimit(benchmark::State& state) {
   BenchData& d = Largest();
   std::vector<uint8_t> index(static_cast<size_t>(MaxMasterRecord) * StockIndexEntry::Length);
@@ -66,6 +69,15 @@ void LoadLimit(benchmark::State& state) {
       if (m == 0) continue;
       whole = whole && m > 0 && m <= masters && !named[static_cast<size_t>(m)];
       if (whole) named[static_cast<size_t>(m)] = true;
+    }
+    if (DIR* dir = ::opendir(d.dir.c_str())) {
+      while (dirent* e = ::readdir(dir)) {
+        struct stat st;
+        if (IsStoreMovementFileName(e->d_name) &&
+            ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+          whole = whole && st.st_size % static_cast<off_t>(MovementRecord::Length) == 0;
+      }
+      ::closedir(dir);
     }
     benchmark::DoNotOptimize(whole);
   }

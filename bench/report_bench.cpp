@@ -106,6 +106,7 @@ void ReportLimit(benchmark::State& state, void (*report)(Program&), const std::s
   const Printed printed = PrintedInPieces(d, report, keys);
   RestoreIndexOrder(d.p);
   state.counters["pieces"] = static_cast<double>(printed.ends.size());
+  state.counters["bytes"] = static_cast<double>(printed.bytes.size());
   RawFile masters(d.Path("ST-2.DT1"), O_RDONLY), stores(d.Path("STORE-3.DT1"), O_RDONLY);
   SettleDisk();
   for (auto _ : state) {
@@ -170,6 +171,7 @@ void MovementInvoicesLimit(benchmark::State& state) {
   BenchData& d = Largest();
   const Printed printed = PrintedInPieces(d, PrintMovementInvoices, MovementInvoiceKeys(d.p));
   state.counters["pieces"] = static_cast<double>(printed.ends.size());
+  state.counters["bytes"] = static_cast<double>(printed.bytes.size());
   SettleDisk();
   std::vector<std::string> names;
   for (int k = 1; k <= 15; ++k) {

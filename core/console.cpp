@@ -192,6 +192,28 @@ void Console::Locate(int row, int column) {
 
 void Console::PutAt(uint8_t ch) { cells_[row_ - 1][column_ - 1] = Cell{ch, attr_}; }
 
+namespace {
+
+// Cells of one colour from `chars`, or blanks when it is null: a run at once, not a call
+// per cell, as a screen is drawn again after every key.
+void FillCells(Cell* at, const char* chars, size_t n, uint8_t attr) {
+  if (!chars) return static_cast<void>(std::fill(at, at + n, Cell{' ', attr}));
+  for (size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
+}
+
+}  // namespace
+
+// The caller has made sure that the run fits on the line.
+void Console::PutRun(std::string_view run) {
+  FillCells(&cells_[row_ - 1][column_ - 1], run.data(),
+            std::min(run.size(), static_cast<size_t>(81 - column_)), attr_);
+}
+
+void Console::PutBlanks(int n) {
+  FillCells(&cells_[row_ - 1][column_ - 1], nullptr, static_cast<size_t>(std::clamp(n, 0, 81 - column_)),
+            attr_);
+}
+
 void Console::ScrollUp() {
   for (int r = 0; r < 23; ++r) cells_[r] = cells_[r + 1];
   cells_[23].fill(Cell{' ', attr_});
@@ -219,7 +241,19 @@ void Console::Refresh() { terminal_.Present(cells_, row_, pendingWrap_ ? 80 : co
 std::string Console::WaitKey() {
   if (beforeKeyWait_) beforeKeyWait_();
   Refresh();
-  return terminal_.ReadKey();
+  std::string key = terminal_.ReadKey();
+  if (afterKeyWait_) afterKeyWait_();
+  return key;
+}
+
+std::string Console::PollKey(int milliseconds) {
+  Refresh();
+  return terminal_.PollKey(milliseconds);
+}
+
+void Console::Restore(const ScreenCells& cells, int row, int column) {
+  cells_ = cells;
+  Locate(row, column);
 }
 
 int Console::KeyCode(const std::string& key) { return key.empty() ? 0 : static_cast<uint8_t>(key.back()); }

@@ -112,6 +112,11 @@ class Console : public PrintTarget {
   // Called before every key wait, so that what a report printed so far is in the
   // printer file while the user is asked something.
   void SetBeforeKeyWait(std::function<void()> call) { beforeKeyWait_ = std::move(call); }
+  // Called when the key has come (the reads another terminal's commit waits for are
+  // taken again).
+  void SetAfterKeyWait(std::function<void()> call) { afterKeyWait_ = std::move(call); }
+  // A key if one comes within `milliseconds`, otherwise "".
+  std::string PollKey(int milliseconds);
   static int KeyCode(const std::string& key);
   // "Press any Key to Go On" in colour 4 on 7, then one key.
   void WaitAnyKey();
@@ -136,6 +141,9 @@ class Console : public PrintTarget {
 
   // What is on the screen (rows and columns from 1).
   const ScreenCells& Cells() const { return cells_; }
+  // Puts cells kept from Cells() back whole (after a message drawn over them, or a frame
+  // drawn before), the cursor at row, column.
+  void Restore(const ScreenCells& cells, int row, int column);
   uint8_t CharAt(int row, int column) const { return cells_[row - 1][column - 1].ch; }
   uint8_t AttrAt(int row, int column) const { return cells_[row - 1][column - 1].attr; }
   std::string RowText(int row) const;
@@ -150,6 +158,8 @@ class Console : public PrintTarget {
 
  protected:
   void PutAt(uint8_t ch) override;
+  void PutRun(std::string_view run) override;
+  void PutBlanks(int n) override;
   void NewLine() override;
 
  private:
@@ -169,4 +179,5 @@ class Console : public PrintTarget {
   bool escaped_ = false;
   long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
   std::function<void()> beforeKeyWait_;
+  std::function<void()> afterKeyWait_;
 };

@@ -65,11 +65,20 @@ void DataFile::Open(bool mayCreate) {
   staged_ = nullptr;
   createAtCommit_ = false;
   absent_.clear();
-  name_ = ResolveFileName(dir_, name_);
   // Links are followed on purpose: a data directory may link its files elsewhere. But
   // a file is created only with O_EXCL, which refuses a link that points nowhere, so
   // nothing appears outside the data directory behind the user's back.
   int fd = storage_->Open(path(), O_RDWR, 0);
+  if (fd < 0 && errno == ENOENT) {
+    // Not under its own name: perhaps under another letter case. An open that worked
+    // needs no such look, as the name it opened is there.
+    if (std::string resolved = ResolveFileName(dir_, name_); resolved != name_) {
+      name_ = resolved;
+      fd = storage_->Open(path(), O_RDWR, 0);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd < 0 && errno == ENOENT) {
     struct stat ls;
     if (::lstat(path().c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {

@@ -47,6 +47,8 @@ class DataFile {
   void CreateAtCommit();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // Open on a file that another process has removed since (a close-out's log).
+  bool Unnamed() const { return fd_ >= 0 && !storage_->Named(fd_); }
   // Why an opened file is not there ("missing", "a link to ... that does not exist"),
   // empty when it is.
   const std::string& absent() const { return absent_; }

@@ -110,77 +110,15 @@ long double RoundedExactly(double value, int decimals) {
   return std::round(static_cast<long double>(value) * TenToThe(decimals));
 }
 
-// The same rounding of the magnitude in double, for the usual numbers: the scaled value
-// is off by at most half a unit in its last place, under 2^-13 below 2^40, so where its
-// fraction is further than 2^-10 from a half the true value rounds the same way. Near a
-// half, for more than four decimals and for larger magnitudes, false: RoundedExactly
-// decides.
-bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
-  if (decimals > 4) return false;
-  const double scaled = std::fabs(value) * static_cast<double>(TenTo[decimals]);
-  if (!(scaled < 0x1p40)) return false;
-  const auto floor = static_cast<unsigned long long>(scaled);
-  const double fraction = scaled - static_cast<double>(floor);
-  if (std::fabs(fraction - 0.5) <= 0x1p-10) return false;
-  whole = floor + (fraction > 0.5 ? 1 : 0);
-  return true;
-}
-
-// The template's layout of a rounded number: a '%' when the whole part (with the
-// sign) does not fit its positions, else blanks before it, then the point and the
-// decimals.
+// The layout of a magnitude that fits 64 bits (see numfmt_detail::LaidOut).
 struct NumberLayout {
   int intPositions;
   int decimals;
   bool point;
 };
 
-// The layout of a magnitude that fits 64 bits, `scaled` holding the decimals as its
-// last digits, written straight into place.
-inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
-  // The templates' own decimals divide by a constant, which the compiler turns into a
-  // multiplication.
-  unsigned long long whole;
-  switch (l.decimals) {
-    case 0: whole = scaled; break;
-    case 2: whole = scaled / 100; break;
-    case 3: whole = scaled / 1000; break;
-    default: whole = scaled / TenTo[l.decimals]; break;
-  }
-  const unsigned long long fraction = scaled - whole * TenTo[l.decimals];
-  const int wholeDigits = whole == 0 && l.intPositions == 0 ? 0 : static_cast<int>(DigitCount(whole));
-  const int needed = (negative ? 1 : 0) + wholeDigits;
-  if (needed > l.intPositions) {
-    *at++ = '%';
-  } else {
-    const int pad = l.intPositions - needed;
-    // Blanks of a usual template as one fixed store of sixteen rather than a library
-    // call for a few bytes; the digits overwrite what is beyond them. The
-    // caller's room (NumberRoom) holds the template and this run.
-    if (pad <= 16 && l.intPositions + l.decimals + 20 < static_cast<int>(NumberRoom)) {
-      std::memcpy(at, "                ", 16);
-    } else {
-      std::memset(at, ' ', static_cast<size_t>(pad));
-    }
-    at += pad;
-  }
-  if (negative) *at++ = '-';
-  if (wholeDigits > 0) {
-    at += wholeDigits;
-    DigitsBefore(at, whole);
-  }
-  if (!l.point) return at;
-  *at++ = '.';
-  if (l.decimals == 2) {
-    // Money's cents, as a pair.
-    std::memcpy(at, numfmt_detail::DigitPairs + fraction * 2, 2);
-    return at + 2;
-  }
-  char* const end = at + l.decimals;
-  if (l.decimals > 0) {
-    for (char* first = DigitsBefore(end, fraction); first > at;) *--first = '0';
-  }
-  return end;
+char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled, bool negative) {
+  return numfmt_detail::LaidOut(at, l.intPositions, l.decimals, l.point, TenTo[l.decimals], scaled, negative);
 }
 
 // The same layout of every digit of a larger magnitude.
@@ -213,7 +151,7 @@ inline char* LaidOut(char* at, const NumberLayout& l, unsigned long long scaled,
 
 }  // namespace
 
-size_t FormatWithTemplateInto(char* out, const NumericTemplate& t, double value) {
+size_t FormatWithTemplateFully(char* out, const NumericTemplate& t, double value) {
   char* at = out;
   if (t.dollar()) *at++ = '$';
   const NumberLayout layout{t.intPositions(), t.decimals(), t.point()};
@@ -224,7 +162,7 @@ size_t FormatWithTemplateInto(char* out, const NumericTemplate& t, double value)
     at = Put(at + (width - word.size()), word);
     return static_cast<size_t>(at - out);
   }
-  if (unsigned long long scaled; RoundedQuickly(value, layout.decimals, scaled)) {
+  if (unsigned long long scaled; numfmt_detail::RoundedQuickly(value, layout.decimals, scaled)) {
     return static_cast<size_t>(LaidOut(at, layout, scaled, value < 0 && scaled != 0) - out);
   }
   const long double rounded = RoundedExactly(value, layout.decimals);

@@ -58,10 +58,9 @@ inline constexpr std::string_view String13 = "\\           \\";
 // numbers of a report need no string of their own each.
 inline constexpr size_t NumberRoom = 420;
 size_t FreeFormatInto(char* out, float value);
-size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value);
-inline size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value) {
-  return FormatWithTemplateInto(out, NumericTemplate(tmpl), value);
-}
+// Every number through a template; FormatWithTemplateInto (below) hands it what its
+// inline part does not lay out.
+size_t FormatWithTemplateFully(char* out, const NumericTemplate& tmpl, double value);
 
 // Whole numbers are most of a report's figures: their formatter is inline.
 namespace numfmt_detail {
@@ -98,7 +97,96 @@ inline size_t DigitCount(unsigned long long n) {
   for (unsigned long long ten = 100000; digits < 20 && n >= ten; ten *= 10) ++digits;
   return digits;
 }
+
+// The powers of ten the usual templates' decimals scale by.
+inline constexpr unsigned long long DecimalScale[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL};
+inline constexpr int QuickDecimals = 4;
+
+// The rounding of a template: the magnitude scaled by its decimals in double, for the
+// usual numbers. The scaled value is off by at most half a unit in its last place,
+// under 2^-13 below 2^40, so where its fraction is further than 2^-10 from a half the
+// true value rounds the same way. Near a half, for more decimals, for larger
+// magnitudes and for what is not a number, false: the exact rounding decides.
+inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole) {
+  if (decimals > QuickDecimals) return false;
+  const double scaled = __builtin_fabs(value) * static_cast<double>(DecimalScale[decimals]);
+  if (!(scaled < 0x1p40)) return false;
+  const auto floor = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(floor);
+  const double fromHalf = fraction - 0.5;
+  if (fromHalf <= 0x1p-10 && fromHalf >= -0x1p-10) return false;
+  whole = floor + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
+// A rounded magnitude that fits 64 bits through the template's layout, `scaled`
+// holding the decimals as its last digits: a '%' when the whole part (with the sign)
+// does not fit its positions, else blanks before it, then the point and the decimals.
+// `unit` is 10 to the template's decimals.
+inline char* LaidOut(char* at, int intPositions, int decimals, bool point, unsigned long long unit,
+                     unsigned long long scaled, bool negative) {
+  // The usual decimals divide by a constant, which the compiler turns into a
+  // multiplication, even where it does not know the template.
+  unsigned long long whole;
+  switch (decimals) {
+    case 0: whole = scaled; break;
+    case 2: whole = scaled / 100; break;
+    case 3: whole = scaled / 1000; break;
+    default: whole = scaled / unit; break;
+  }
+  const unsigned long long fraction = scaled - whole * unit;
+  const int wholeDigits = whole == 0 && intPositions == 0 ? 0 : static_cast<int>(DigitCount(whole));
+  const int needed = (negative ? 1 : 0) + wholeDigits;
+  if (needed > intPositions) {
+    *at++ = '%';
+  } else {
+    const int pad = intPositions - needed;
+    // Blanks of a usual template as one fixed store of sixteen rather than a library
+    // call for a few bytes; the digits overwrite what is beyond them. The caller's
+    // room (NumberRoom) holds the template and this run.
+    if (pad <= 16 && intPositions + decimals + 20 < static_cast<int>(NumberRoom)) {
+      std::memcpy(at, "                ", 16);
+    } else {
+      std::memset(at, ' ', static_cast<size_t>(pad));
+    }
+    at += pad;
+  }
+  if (negative) *at++ = '-';
+  if (wholeDigits > 0) {
+    at += wholeDigits;
+    DigitsBefore(at, whole);
+  }
+  if (!point) return at;
+  *at++ = '.';
+  if (decimals == 2) {
+    // Money's cents, as a pair.
+    std::memcpy(at, DigitPairs + fraction * 2, 2);
+    return at + 2;
+  }
+  char* const end = at + decimals;
+  if (decimals > 0) {
+    for (char* first = DigitsBefore(end, fraction); first > at;) *--first = '0';
+  }
+  return end;
+}
 }  // namespace numfmt_detail
+
+// A number through a numeric template into `out`. The usual money of a report is laid
+// out here, inline, where a template known to the compiler makes its layout constant.
+inline size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value) {
+  if (unsigned long long scaled; numfmt_detail::RoundedQuickly(value, tmpl.decimals(), scaled)) {
+    char* at = out;
+    if (tmpl.dollar()) *at++ = '$';
+    at = numfmt_detail::LaidOut(at, tmpl.intPositions(), tmpl.decimals(), tmpl.point(),
+                                numfmt_detail::DecimalScale[tmpl.decimals()], scaled,
+                                value < 0 && scaled != 0);
+    return static_cast<size_t>(at - out);
+  }
+  return FormatWithTemplateFully(out, tmpl, value);
+}
+inline size_t FormatWithTemplateInto(char* out, std::string_view tmpl, double value) {
+  return FormatWithTemplateInto(out, NumericTemplate(tmpl), value);
+}
 
 inline size_t FreeFormatInto(char* out, long value) {
   const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;

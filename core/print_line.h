@@ -15,11 +15,31 @@
 // printed is always what the items print.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "core/console.h"
 #include "core/numfmt.h"
+
+// Whether one of the n bytes at `p` is NUL: a field's few bytes looked at eight at a
+// time, the last eight overlapping the ones before, rather than through a library call.
+inline bool HasNul(const char* p, size_t n) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+  auto nulIn = [p](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, p + at, 8);
+    return ((w - Ones) & ~w & Highs) != 0;
+  };
+  if (n < 8) {
+    for (size_t k = 0; k < n; ++k)
+      if (p[k] == '\0') return true;
+    return false;
+  }
+  for (size_t at = 0; at + 8 < n; at += 8)
+    if (nulIn(at)) return true;
+  return nulIn(n - 8);
+}
 
 class PrintLine {
  public:
@@ -37,7 +57,7 @@ class PrintLine {
     if (Room(field.size())) {
       char* at = chars_ + column_ - 1;
       // A field never written holds NULs, shown as spaces; most fields have none.
-      const bool nul = std::memchr(field.data(), '\0', field.size()) != nullptr;
+      const bool nul = HasNul(field.data(), field.size());
       std::memcpy(at, field.data(), field.size());
       if (nul)
         for (size_t k = 0; k < field.size(); ++k)

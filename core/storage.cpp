@@ -77,15 +77,17 @@ class Posix : public Storage {
 
 }  // namespace
 
+bool Storage::Named(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
 Storage& PosixStorage() {
   static Posix posix;
   return posix;
 }
 
-namespace {
-
-// Who holds the lock, as the holder wrote it into the side file; empty when unknown.
-std::string Holder(const std::string& dir) {
+std::string LockHolderText(const std::string& dir) {
   int fd = ::open((dir + "/" + WriterLock::FileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "";
   char text[128] = {};
@@ -96,8 +98,10 @@ std::string Holder(const std::string& dir) {
   return holder;
 }
 
+namespace {
+
 std::string InUse(const std::string& dir) {
-  std::string holder = Holder(dir);
+  std::string holder = LockHolderText(dir);
   return "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
 }
 
@@ -140,33 +144,5 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
   // this process lives.
   std::string holder = "process " + std::to_string(::getpid()) + " since " + since + "\n";
   if (storage.Truncate(fd_, 0) == 0) storage.Write(fd_, holder.data(), holder.size(), 0);
-  return true;
-}
-
-ReaderLock::~ReaderLock() {
-  if (fd_ >= 0) ::close(fd_);
-  if (dirFd_ >= 0) ::close(dirFd_);
-}
-
-bool ReaderLock::Take(const std::string& dir, std::string& refusal) {
-  auto shared = [](int fd) {
-    int r;
-    do r = ::flock(fd, LOCK_SH | LOCK_NB);
-    while (r != 0 && errno == EINTR);
-    return r;
-  };
-  dirFd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0) {
-    refusal = std::strerror(errno) + std::string(": ") + dir;
-    return false;
-  }
-  // The side file too, when it is there: an older copy of the program locks only that.
-  fd_ = ::open((dir + "/" + WriterLock::FileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (shared(dirFd_) != 0 || (fd_ >= 0 && shared(fd_) != 0)) {
-    int err = errno;
-    refusal =
-        err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
-    return false;
-  }
   return true;
 }

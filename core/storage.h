@@ -24,6 +24,8 @@ class Storage {
   virtual int Sync(int fd) = 0;
   // Length and whether the descriptor names a regular file.
   virtual int Size(int fd, off_t* length, bool* regular) = 0;
+  // Whether the file still has a name: false once another process removed it.
+  virtual bool Named(int fd);
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
   // Makes the names in the directory (created, renamed, removed) durable.
@@ -59,19 +61,6 @@ class WriterLock {
   int fd_ = -1;
 };
 
-// A reader that must see no writer at work (the export): a shared lock on the data
-// directory, which a writer's lock excludes, taken without creating or changing a file.
-// Readers do not exclude each other.
-class ReaderLock {
- public:
-  ReaderLock() = default;
-  ~ReaderLock();
-  ReaderLock(const ReaderLock&) = delete;
-  ReaderLock& operator=(const ReaderLock&) = delete;
-  // False with the line to show when a writer holds the data files.
-  bool Take(const std::string& dir, std::string& refusal);
-
- private:
-  int dirFd_ = -1;
-  int fd_ = -1;
-};
+// Who holds the data files, as the holder wrote it into INVENTRY.LCK ("process N since
+// DATE TIME"); empty when unknown.
+std::string LockHolderText(const std::string& dir);

@@ -31,6 +31,12 @@ class Terminal {
   // Blocks until a key: one byte for an ordinary key (ENTER 13, backspace 8, ESC 27,
   // letters as code page 437 bytes), or a zero byte and the scan code for an extended key.
   virtual std::string ReadKey() = 0;
+  // A key if one comes within `milliseconds`, otherwise "" (a backend that cannot wait
+  // for a time gives none).
+  virtual std::string PollKey(int milliseconds) {
+    (void)milliseconds;
+    return "";
+  }
   virtual void Beep() = 0;
   // Leave the screen to a command, and take it back afterwards.
   virtual void Suspend() = 0;

@@ -402,6 +402,20 @@ void CursesTerminal::Present(const ScreenCells& cells, int cursorRow, int cursor
   state_->Update(cells);
 }
 
+std::string CursesTerminal::PollKey(int milliseconds) {
+  wtimeout(stdscr, milliseconds);
+  wint_t ch;
+  int r = state_->Read(ch);
+  wtimeout(stdscr, -1);
+  if (r == ERR) return "";
+  // Put back, for the one reading of keys that knows every sequence.
+  if (r == KEY_CODE_YES)
+    ungetch(static_cast<int>(ch));
+  else
+    state_->Unread(ch);
+  return ReadKey();
+}
+
 std::string CursesTerminal::ReadKey() {
   int errors = 0;
   for (;;) {

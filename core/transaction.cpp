@@ -1,7 +1,9 @@
 #include "core/transaction.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <array>
 #include <cerrno>
@@ -47,6 +49,10 @@ constexpr off_t LongestRecord = 147;
 // A frame describes at most every byte of a few whole files: anything longer is damage,
 // and a replay never holds more than one frame in memory.
 constexpr uint32_t MaxFrameBody = 64u << 20;
+// The journal grows by this much at a time, in zero bytes written with a commit: the
+// commits between two growths change only bytes inside the file, and their syncs need not
+// write its length too.
+constexpr off_t GrowBy = 64 << 10;
 
 // CRC-32 (the zlib one), eight bytes a step: a close-out's journal runs to megabytes.
 const std::array<std::array<uint32_t, 256>, 8> CrcTables = [] {
@@ -223,7 +229,158 @@ Journal::~Journal() {
 }
 
 void Journal::Begin(const std::string& what) {
+  if (depth_ == 0) BeginTurn();
   if (depth_++ == 0) what_ = what;
+}
+
+void Journal::BeginTurn() {
+  if (!locks_ || turns_++ > 0) return;
+
+  try {
+    if (!locks_->TryWriter()) {
+      // Not while holding a read: the writer we wait for waits for our readers to go.
+      int reads = locks_->PauseReads();
+      struct Resume {
+        FolderLocks& l;
+        int reads;
+        ~Resume() { l.ResumeReads(reads); }
+      } resume{*locks_, reads};
+      while (!locks_->TryWriter()) {
+        if (wait_) {
+          if (!wait_(locks_->WriterHolder())) throw GaveUpWaiting();
+        } else {
+          struct timespec pause {
+            0, 10 * 1000 * 1000
+          };
+          ::nanosleep(&pause, nullptr);
+        }
+      }
+    }
+    FolderHeader h = locks_->ReadHeader();
+    if (h.counter != seen_) Moved(h);
+    if (h.applying) FinishForeign();
+  } catch (...) {
+    turns_ = 0;
+    locks_->ReleaseWriter();
+    throw;
+  }
+}
+
+void Journal::EndTurn() {
+  if (!locks_ || turns_ == 0) return;
+  if (--turns_ == 0) locks_->ReleaseWriter();
+}
+
+void Journal::CatchUp() {
+  if (!locks_) return;
+  locks_->BeginRead();
+  struct Done {
+    FolderLocks& l;
+    ~Done() { l.EndRead(); }
+  } done{*locks_};
+  FolderHeader h = locks_->ReadHeader();
+  if (h.applying && turns_ == 0 && locks_->TryWriter()) {
+    // Its writer is gone (it would hold the write lock): the commit is finished here.
+    ++turns_;
+    struct End {
+      Journal& j;
+      ~End() { j.EndTurn(); }
+    } end{*this};
+    h = locks_->ReadHeader();
+    if (h.counter != seen_) Moved(h);
+    if (h.applying) FinishForeign();
+    return;
+  }
+  if (h.counter != seen_) Moved(h);
+}
+
+void Journal::StartShared() {
+  if (!locks_) return;
+  FolderHeader h = locks_->ReadHeader();
+  h.journalEnd = 0;
+  h.applying = false;
+  ++h.counter;
+  locks_->WriteHeader(h);
+  seen_ = h.counter;
+}
+
+std::string Journal::JoinCopies(FolderLocks& locks, bool alone) {
+  Share(&locks);
+  if (!alone) {
+    CatchUp();
+    return "";
+  }
+  // No other copy runs, and none can join until this one has recovered.
+  StartShared();
+  std::string completed = Recover();
+  locks.Share();
+  return completed;
+}
+
+void Journal::Moved(const FolderHeader& h) {
+  CloseFds();
+  end_ = static_cast<off_t>(h.journalEnd);
+  allocated_ = 0;
+  tailUnknown_ = false;
+  seen_ = h.counter;
+  foreign_ = true;
+  namesChanged_ = true;
+  unsynced_.clear();
+  // A copy: the hook may set itself again while it runs.
+  if (std::function<void()> moved = moved_) moved();
+}
+
+void Journal::FinishForeign() {
+  locks_->BeginApply();
+  struct Done {
+    FolderLocks& l;
+    ~Done() { l.EndApply(); }
+  } done{*locks_};
+  CloseFds();
+  end_ = 0;
+  allocated_ = 0;
+  foreign_ = true;
+  Recover();
+  // Recover leaves no journal, whether or not the gone copy had made one.
+  end_ = 0;
+  ++seen_;
+  WriteHeader(false);
+  Moved(locks_->ReadHeader());
+}
+
+void Journal::WriteHeader(bool applying) {
+  if (!locks_) return;
+  FolderHeader h;
+  h.counter = seen_;
+  h.journalEnd = static_cast<uint64_t>(end_);
+  h.applying = applying;
+  locks_->WriteHeader(h);
+}
+
+void Journal::SyncFolderFiles() {
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) Fail(dir_);
+  struct Closer {
+    DIR* d;
+    ~Closer() { ::closedir(d); }
+  } closer{d};
+  std::vector<std::string> names;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || name == FileName || name == FolderLocks::FileName) continue;
+    if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN) names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    int fd = storage_.Open(dir_ + "/" + name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd < 0) continue;  // gone, or no plain file: nothing of ours to sync
+    off_t length = 0;
+    bool regular = false;
+    int r = storage_.Size(fd, &length, &regular) == 0 && regular ? storage_.Sync(fd) : 0;
+    int err = errno;
+    storage_.Close(fd);
+    errno = err;
+    if (r != 0) Fail(name);
+  }
 }
 
 void Journal::Fail(const std::string& name) { throw FatalError(FailureText(errno) + " in " + name); }
@@ -416,15 +573,17 @@ void Journal::OpenJournal() {
   if (fd < 0) Fail(FileName);
   off_t length = 0;
   bool regular = false;
-  if (storage_.Size(fd, &length, &regular) != 0 || !regular ||
-      (length > 0 && storage_.Truncate(fd, 0) != 0)) {
-    int err = regular ? errno : EINVAL;
+  // Another copy's journal is appended to where its last commit ended; anything after
+  // that, or a journal with no commit, holds nothing.
+  if (storage_.Size(fd, &length, &regular) != 0 || !regular || length < end_ ||
+      (length > end_ && end_ == 0 && storage_.Truncate(fd, 0) != 0)) {
+    int err = !regular || length < end_ ? EINVAL : errno;
     storage_.Close(fd);
     errno = err;
     Fail(FileName);
   }
   fd_ = fd;
-  end_ = 0;
+  allocated_ = end_ == 0 ? 0 : length;
   tailUnknown_ = false;
   // A journal whose name a power cut could take away would be no journal.
   if (!existed && storage_.SyncDir(dir_) != 0) Fail(dir_);
@@ -432,7 +591,20 @@ void Journal::OpenJournal() {
 
 void Journal::Checkpoint() {
   if (broken_) throw FatalError(std::string("The journal ") + FileName + " is still to be applied");
+  BeginTurn();
+  struct Done {
+    Journal& j;
+    ~Done() { j.EndTurn(); }
+  } done{*this};
   Storage& s = storage_;
+  if (foreign_) {
+    broken_ = true;
+    SyncFolderFiles();
+    broken_ = false;
+    unsynced_.clear();
+    namesChanged_ = true;
+    foreign_ = false;
+  }
   if (!unsynced_.empty()) {
     broken_ = true;
     for (const std::string& name : unsynced_)
@@ -446,20 +618,29 @@ void Journal::Checkpoint() {
     broken_ = false;
     namesChanged_ = false;
   }
-  if (fd_ >= 0) {
+  if (fd_ >= 0 || end_ > 0) {
     // No journal stands beside files that hold everything it said. The deletion needs
     // no sync: a journal that comes back after a power cut is replayed onto files that
     // already hold it, and the next journal's creation syncs the folder.
-    storage_.Close(fd_);
+    if (fd_ >= 0) storage_.Close(fd_);
     fd_ = -1;
     end_ = 0;
+    allocated_ = 0;
     tailUnknown_ = false;
     if (s.Unlink(dir_ + "/" + FileName) != 0 && errno != ENOENT) Fail(FileName);
     closedSince_ = true;
+    if (locks_) {
+      ++seen_;
+      WriteHeader(false);
+    }
   }
 }
 
 void Journal::Close() {
+  if (neverWrites_ && locks_) {
+    CloseFds();
+    return;
+  }
   Checkpoint();
   CloseFds();
   // An empty-handed start of an older copy must not meet a journal after a power cut.
@@ -469,6 +650,10 @@ void Journal::Close() {
 
 void Journal::End(bool commit) {
   if (--depth_ > 0) return;
+  struct TurnDone {
+    Journal& j;
+    ~TurnDone() { j.EndTurn(); }
+  } turnDone{*this};
   // Whatever happens below, the next transaction starts from nothing staged.
   ResetOnExit reset{*this};
   if (!commit || (order_.empty() && removed_.empty())) return;
@@ -485,15 +670,38 @@ void Journal::End(bool commit) {
     if (s.Truncate(fd_, end_) != 0) Fail(FileName);
     tailUnknown_ = false;
   }
+  const off_t frameLength = static_cast<off_t>(frame.size());
+  if (end_ + frameLength > allocated_) {
+    allocated_ = (end_ + frameLength + GrowBy - 1) / GrowBy * GrowBy;
+    frame.resize(static_cast<size_t>(allocated_ - end_));
+  }
+  // Seen with no writer alive, this says the commit below may be half-written to the data
+  // files: the next copy finishes it from the journal before it reads or writes.
+  WriteHeader(true);
   if (s.Write(fd_, frame.data(), frame.size(), end_) != static_cast<ssize_t>(frame.size()) ||
       s.Sync(fd_) != 0) {
     tailUnknown_ = true;
+    allocated_ = end_;
     Fail(FileName);
   }
-  end_ += static_cast<off_t>(frame.size());
+  end_ += frameLength;
   // Committed: from here a failure leaves the journal for the next start to finish.
   broken_ = true;
-  Apply(copies);
+  {
+    // Readers see the files before this commit or after it, never between.
+    if (locks_) locks_->BeginApply();
+    struct ApplyDone {
+      FolderLocks* l;
+      ~ApplyDone() {
+        if (l) l->EndApply();
+      }
+    } applyDone{locks_};
+    Apply(copies);
+    if (locks_) {
+      ++seen_;
+      WriteHeader(false);
+    }
+  }
   broken_ = false;
   if (copies || end_ >= CheckpointBytes) Checkpoint();
 }

@@ -60,10 +60,18 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/folder_lock.h"
 #include "core/storage.h"
+
+// The user gave up waiting for another terminal's operation: nothing was staged or
+// written, and the screen goes on where it was.
+struct GaveUpWaiting : std::runtime_error {
+  GaveUpWaiting() : std::runtime_error("gave up waiting for another terminal") {}
+};
 
 // The staged state of one file inside a transaction.
 struct StagedFile {
@@ -128,6 +136,40 @@ class Journal {
   // True when dir holds a journal with committed changes that no checkpoint has written.
   static bool HoldsChanges(const std::string& dir);
 
+  // Several copies on one folder. With locks, every commit and checkpoint happens in a
+  // write turn, the journal is shared (appended where the last copy's commit ended), and
+  // the lock file's counter says when another copy has committed. Unset, this copy has the
+  // folder to itself, as before.
+  void Share(FolderLocks* locks) { locks_ = locks; }
+  FolderLocks* locks() const { return locks_; }
+  // Called with the holder's "process N" about every tenth of a second while another copy
+  // holds the write lock; false gives up (GaveUpWaiting is thrown). Unset, it waits.
+  // `waited` is called once when a wait ends with the lock taken.
+  void WaitWith(std::function<bool(const std::string&)> wait, std::function<void()> waited) {
+    wait_ = std::move(wait);
+    waited_ = std::move(waited);
+  }
+  // Called when another copy's commit is seen, before anything is read for an operation:
+  // the tables built from the files are stale.
+  void OnMoved(std::function<void()> moved) { moved_ = std::move(moved); }
+  // A write turn: the write lock for one operation. Nests; a commit outside one takes one.
+  void BeginTurn();
+  void EndTurn();
+  // For readers between operations: calls the OnMoved hook when another copy committed
+  // since this one last looked, and finishes a commit whose writer died before its writes
+  // were done. Only with locks.
+  void CatchUp();
+  // After start-up recovery, alone: the lock file's header for the run.
+  void StartShared();
+  // A start beside the copies `locks` has joined (FolderLocks::Join said whether alone):
+  // alone, the journal is recovered as a start does and others may join after; otherwise
+  // only a commit whose copy died half-way is finished. Returns the recovery line.
+  std::string JoinCopies(FolderLocks& locks, bool alone);
+  // A copy that never writes (--read-only; its data files refuse writes): its end leaves
+  // the journal to the copies that write. It still takes a turn to hold the files still
+  // (a backup) and finishes a commit whose copy died.
+  void NeverWrites() { neverWrites_ = true; }
+
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
   // Changes whenever a staged file's state may have moved or gone, so that a DataFile
@@ -153,6 +195,16 @@ class Journal {
   void Forget(const std::string& name);
   void OpenJournal();
   void CloseFds();
+  // Another copy's commits were seen: the descriptors may name files it removed, and the
+  // journal ends where its last commit did.
+  void Moved(const FolderHeader& header);
+  // A commit that was cut short after its frame reached the journal, by a copy that is
+  // gone: finished from the journal, as at start-up.
+  void FinishForeign();
+  void WriteHeader(bool applying);
+  // A checkpoint after other copies wrote: every file of the folder, since which ones
+  // they wrote is in their memory, not this one's.
+  void SyncFolderFiles();
   off_t Limit(const std::string& name) const;
   [[noreturn]] void Fail(const std::string& name);
   struct ResetOnExit {
@@ -181,6 +233,16 @@ class Journal {
   bool closedSince_ = false;        // a journal was deleted and no folder sync followed
   std::function<off_t(const std::string&)> limit_;
   std::string modeFrom_;
+  off_t allocated_ = 0;  // the journal's bytes, zero after end_: a commit inside them
+                         // does not change the file's length, which a sync then skips
+  FolderLocks* locks_ = nullptr;
+  std::function<bool(const std::string&)> wait_;
+  std::function<void()> waited_;
+  std::function<void()> moved_;
+  int turns_ = 0;
+  uint64_t seen_ = 0;     // the counter as this copy last knew it
+  bool foreign_ = false;  // other copies wrote since the last checkpoint
+  bool neverWrites_ = false;
 };
 
 class Transaction {

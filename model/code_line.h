@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "model/code_tables.h"
 
@@ -18,8 +19,16 @@ enum class CodeLineResult {
   // Only a listed line (1 to the count) or the line after the last one is written: no
   // file ever gets a gap, and the count equals what the editor lists.
   NotInList,
+  // The line on file is no longer the one the editor showed (a new line: another
+  // terminal added one there first). Nothing was written.
+  ChangedElsewhere,
 };
 
 // Writes `record` (code and description cut or padded to their widths) as line `line`
-// of the file; the line after the last adds it, and the file's count grows by one.
-CodeLineResult WriteCodeLine(Inventory& inv, const CodeFile& file, int16_t line, const CodeRecord& record);
+// of the file; the line after the last adds it, and the file's count grows by one. With
+// `shown`, the line as the editor read it (ReadCodeLine; beyond the last line, an empty
+// one), it is written only when the file still holds that.
+CodeLineResult WriteCodeLine(Inventory& inv, const CodeFile& file, int16_t line, const CodeRecord& record,
+                             const std::optional<CodeRecord>& shown = std::nullopt);
+// Line `line` as the file holds it; beyond the last line, the record of zero bytes.
+CodeRecord ReadCodeLine(const Inventory& inv, const CodeFile& file, int16_t line);

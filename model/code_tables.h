@@ -12,6 +12,7 @@
 struct CodeRecord {
   std::string code;
   std::string description;
+  bool operator==(const CodeRecord&) const = default;
 };
 
 struct CodeFile {

@@ -2,6 +2,7 @@
 
 #include "model/file_names.h"
 #include "model/report_data.h"
+#include "model/write_turn.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ bool Fits16(long v) { return v >= -32768 && v <= 32767; }
 }  // namespace
 
 CountMergeResult MergeCount(Inventory& p, int line, int16_t masterRecord, int16_t counted) {
+  WriteTurn turn(p);
   CountMergeResult r;
   r.record = ReadStoreLine(p, masterRecord, line);
   if (!Carried(r.record)) {
@@ -32,6 +34,7 @@ CountMergeResult MergeCount(Inventory& p, int line, int16_t masterRecord, int16_
 }
 
 void UndoMergeCount(Inventory& p, int line, int16_t masterRecord, const StoreStockRecord& before) {
+  WriteTurn turn(p);
   StoreStockRecord r = ReadStoreLine(p, masterRecord, line);
   r.totalInventory = before.totalInventory;
   r.countedQuantity = before.countedQuantity;

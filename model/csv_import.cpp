@@ -14,6 +14,7 @@
 #include "model/file_names.h"
 #include "model/new_stock_item.h"
 #include "model/stock_index.h"
+#include "model/write_turn.h"
 
 namespace {
 
@@ -529,6 +530,7 @@ std::vector<std::string> ImportPlan::Describe() const {
 }
 
 void ApplyCsvImport(Inventory& inv, ImportPlan& plan) {
+  WriteTurn turn(inv);
   Transaction t(inv.journal, "import of items from a spreadsheet");
   bool added = false;
   for (ImportItem& item : plan.items) {
@@ -545,6 +547,8 @@ void ApplyCsvImport(Inventory& inv, ImportPlan& plan) {
     if (!(item.after == item.before)) {
       inv.files.stockMaster.Write(item.masterRecord, item.after);
       if (item.after.categoryCode != item.before.categoryCode) {
+        // The plan's position is of the index as it was planned on.
+        item.indexPosition = IndexPositionOf(inv, item.masterRecord, item.indexPosition);
         inv.StockIndex[static_cast<size_t>(item.indexPosition)].categoryCode =
             item.after.categoryCode.substr(0, 2);
         WriteIndexEntry(inv, item.indexPosition);

@@ -10,13 +10,24 @@ void OpenDataFiles(Inventory& p, bool createMissing) {
   // The index, the masters and the store records describe one set of items. One of
   // them missing beside another that holds data is damage to be shown, not a first
   // run: created empty, it would let the next new item overwrite the items on file.
+  // So the files that are there are opened first, and the missing ones created after.
   std::array<DataFile*, 3> itemFiles = {&f.stockIndex, &f.stockMaster, &f.storeStock};
-  bool itemsOnFile = false;
-  for (DataFile* file : itemFiles) itemsOnFile |= FileBytesOnDisk(file->dir(), file->name()) > 0;
-  for (DataFile* file : f.all()) {
-    bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
-    file->Open(createMissing && !(isItemFile && itemsOnFile));
+  for (DataFile* file : f.all()) file->Open(false);
+  if (createMissing) {
+    bool itemsOnFile = false;
+    for (DataFile* file : itemFiles) itemsOnFile |= file->Bytes() > 0;
+    for (DataFile* file : f.all()) {
+      bool isItemFile = std::find(itemFiles.begin(), itemFiles.end(), file) != itemFiles.end();
+      if (file->absent() == "missing" && !(isItemFile && itemsOnFile)) file->Open();
+    }
   }
+  CountRecords(p);
+  // Another copy's commit makes what was read from the files stale.
+  p.journal.OnMoved([&p] { RefreshTables(p); });
+}
+
+void CountRecords(Inventory& p) {
+  DataFiles& f = p.files;
   p.StockIndexCount = f.stockIndex.Count();
   if (p.StockIndexCount == 0) {
     p.StockIndexCount = 1;
@@ -38,18 +49,54 @@ void OpenDataFiles(Inventory& p, bool createMissing) {
 }
 
 void CloseDataFiles(Inventory& p) {
+  // Closed, the files have no tables to keep fresh.
+  p.journal.OnMoved(nullptr);
   for (DataFile* file : p.files.all()) file->Close();
   // Whole and current on disk, with no journal beside them, whoever reads them next.
   p.journal.Close();
 }
 
-void LoadTables(Inventory& p) {
+namespace {
+
+void DecodeTables(Inventory& p) {
   // Room for NextMasterRecord entries; the one after the loaded ones stays zero bytes.
-  p.StockIndex = ReadTable<StockIndexEntry>(
-      p.files.stockIndex, p.StockIndexCount,
+  p.StockIndex = DecodeTable<StockIndexEntry>(
+      p.LoadedIndexBytes, p.StockIndexCount,
       static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1);
   IndexReplaced(p);
   CountFreeSlots(p);
   p.StoreTable =
-      ReadTable<StoreInfoRecord>(p.files.storeInfo, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
+      DecodeTable<StoreInfoRecord>(p.LoadedStoreBytes, p.StoreCount, static_cast<size_t>(p.StoreCount) + 1);
+}
+
+}  // namespace
+
+void LoadTables(Inventory& p) {
+  p.LoadedIndexBytes = ReadRecords(p.files.stockIndex, p.StockIndexCount);
+  p.LoadedStoreBytes = ReadRecords(p.files.storeInfo, p.StoreCount);
+  DecodeTables(p);
+}
+
+void RefreshTables(Inventory& p) {
+  // A file another copy removed and made anew (the close-out does so with the log) is
+  // opened again by name: the old descriptor would read and write a file that no longer
+  // has one.
+  bool unnamed = false;
+  for (DataFile* file : p.files.all()) unnamed |= file->Unnamed();
+  if (unnamed) {
+    for (DataFile* file : p.files.all()) file->Close();
+    OpenDataFiles(p, !p.ReadOnly);
+  }
+  CountRecords(p);
+  std::vector<uint8_t> index = ReadRecords(p.files.stockIndex, p.StockIndexCount);
+  std::vector<uint8_t> stores = ReadRecords(p.files.storeInfo, p.StoreCount);
+  if (index != p.LoadedIndexBytes || stores != p.LoadedStoreBytes ||
+      p.StockIndex.size() < static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1) {
+    p.LoadedIndexBytes = std::move(index);
+    p.LoadedStoreBytes = std::move(stores);
+    DecodeTables(p);
+    // The index in memory stands in the files' stock-number order again.
+    p.CategoryOrderFlag = false;
+  }
+  p.TablesReloaded();
 }

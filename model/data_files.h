@@ -14,15 +14,17 @@
 // creates none until the files have been checked (DataFile::Open again creates them).
 void OpenDataFiles(Inventory& p, bool createMissing = true);
 void CloseDataFiles(Inventory& p);
+// The record counts from the files' lengths.
+void CountRecords(Inventory& p);
 // Fills StockIndex and StoreTable from their files and counts the free slots.
 void LoadTables(Inventory& p);
+// After another copy's commit: the counts and the tables read again.
+void RefreshTables(Inventory& p);
 
 // A table of `size` entries, [0] unused: records 1 to n of `file` read in one call,
 // blank entries after them.
 template <class R>
-std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)) * R::Length);
-  file.ReadBytes(1, n, bytes.data());
+std::vector<R> DecodeTable(const std::vector<uint8_t>& bytes, int n, size_t size) {
   std::vector<R> table;
   table.reserve(size);
   table.emplace_back();
@@ -30,4 +32,16 @@ std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
     table.push_back(R::decode(bytes.data() + static_cast<size_t>(k - 1) * R::Length));
   table.resize(size);
   return table;
+}
+
+// Records 1 to n of `file` in one call.
+inline std::vector<uint8_t> ReadRecords(const DataFile& file, int n) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(n, 0)) * file.recordLength());
+  file.ReadBytes(1, n, bytes.data());
+  return bytes;
+}
+
+template <class R>
+std::vector<R> ReadTable(const DataFile& file, int n, size_t size) {
+  return DecodeTable<R>(ReadRecords(file, n), n, size);
 }

@@ -3,8 +3,11 @@
 #include <array>
 
 #include "model/file_names.h"
+#include "model/write_turn.h"
 
-Deletion DeleteStockItem(Inventory& inv, const StockMatch& item) {
+Deletion DeleteStockItem(Inventory& inv, const StockMatch& found) {
+  WriteTurn turn(inv);
+  const StockMatch item{IndexPositionOf(inv, found.masterRecord, found.position), found.masterRecord};
   Deletion d;
   if (!MasterRecordExists(inv, item.masterRecord)) {
     d.result = DeletionResult::NoStockRecord;

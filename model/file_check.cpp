@@ -1,9 +1,13 @@
 #include "model/file_check.h"
 
-#include <algorithm>
-#include <map>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
-#include "core/file_copy.h"
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "model/file_names.h"
 #include "model/stock_index.h"
 
@@ -15,7 +19,8 @@ std::string Plural(long n, const char* one, const char* many) {
 
 // An entry the re-sort keeps only to hold the index's length: nothing in it.
 bool BlankEntry(const StockIndexEntry& e) {
-  return e.masterRecord == 0 && TrimRightSpacesAndZeros(e.stockNumber).empty();
+  return e.masterRecord == 0 &&
+         e.stockNumber.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos;
 }
 
 std::string EntryName(const StockIndexEntry& e) {
@@ -27,11 +32,32 @@ bool IsItemFile(DataFiles& f, const DataFile* file) {
   return file == &f.stockIndex || file == &f.stockMaster || file == &f.storeStock;
 }
 
+// Each file's length, asked once: the check looks at every length more than once.
+struct SizedFile {
+  DataFile* file;
+  long long bytes;
+  long records() const { return RecordCountFor(bytes, file->recordLength()); }
+  // Records by the counting rule, as DataFile::Count numbers them.
+  long count() const { return std::min(records(), 32767L); }
+};
+using SizedFiles = std::array<SizedFile, 7>;
+
+SizedFiles Sizes(DataFiles& f) {
+  SizedFiles sized{};
+  std::array<DataFile*, 7> all = f.all();
+  for (size_t i = 0; i < all.size(); ++i) sized[i] = {all[i], all[i]->Bytes()};
+  return sized;
+}
+
+const SizedFile& SizeOf(const SizedFiles& sized, const DataFile& file) {
+  return *std::find_if(sized.begin(), sized.end(), [&](const SizedFile& s) { return s.file == &file; });
+}
+
 // A missing file is created once the check has passed, as on a first run; but not one
 // of the item files beside another that holds data.
-void AbsentFiles(DataFiles& f, std::vector<std::string>& out) {
+void AbsentFiles(DataFiles& f, const SizedFiles& sized, std::vector<std::string>& out) {
   bool itemsOnFile = false;
-  for (DataFile* file : f.all()) itemsOnFile |= IsItemFile(f, file) && file->Bytes() > 0;
+  for (const SizedFile& s : sized) itemsOnFile |= IsItemFile(f, s.file) && s.bytes > 0;
   for (DataFile* file : f.all()) {
     if (file->absent().empty()) continue;
     if (file->absent() != "missing")
@@ -50,46 +76,61 @@ std::string PartRecord(const std::string& name, long long bytes, size_t recordLe
          std::to_string(bytes % length) + " bytes of a " + std::to_string(length) + "-byte record";
 }
 
-void PartRecords(DataFiles& f, std::vector<std::string>& out) {
-  for (DataFile* file : f.all()) {
-    std::string problem = PartRecord(file->name(), file->Bytes(), file->recordLength());
+void PartRecords(const SizedFiles& sized, std::vector<std::string>& out) {
+  for (const SizedFile& s : sized) {
+    std::string problem = PartRecord(s.file->name(), s.bytes, s.file->recordLength());
     if (!problem.empty()) out.push_back(problem);
   }
+}
+
+// The stores' movement files in `dir` with their lengths, by name. Only regular files
+// count, as in a listing of the folder's files; a link in such a name is none of them.
+std::vector<std::pair<std::string, long long>> MovementFilesIn(const std::string& dir) {
+  std::vector<std::pair<std::string, long long>> files;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return files;
+  const int fd = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    if (!IsStoreMovementFileName(e->d_name)) continue;
+    struct stat st;
+    if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      files.emplace_back(e->d_name, st.st_size);
+  }
+  ::closedir(d);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // What a cut append leaves: the last item short of its fifteen store records, or a
 // store's movement file ending in part of a record.
-void PartItemsAndMovementFiles(Inventory& p, std::vector<std::string>& out) {
-  const DataFile& stores = p.files.storeStock;
-  const long records = RecordCountFor(stores.Bytes(), stores.recordLength());
-  if (stores.Bytes() % static_cast<long long>(stores.recordLength()) == 0 &&
+void PartItemsAndMovementFiles(Inventory& p, const SizedFiles& sized, std::vector<std::string>& out) {
+  const SizedFile& stores = SizeOf(sized, p.files.storeStock);
+  const long records = stores.records();
+  if (stores.bytes % static_cast<long long>(stores.file->recordLength()) == 0 &&
       records % ItemStoreLineCount != 0)
-    out.push_back(stores.name() + " holds " + Plural(records, "record", "records") + ": item " +
+    out.push_back(stores.file->name() + " holds " + Plural(records, "record", "records") + ": item " +
                   std::to_string(records / ItemStoreLineCount + 1) + " has " +
                   std::to_string(records % ItemStoreLineCount) + " of its " +
                   std::to_string(ItemStoreLineCount) + " store records");
-  for (const std::string& name : FilesIn(p.dataDir)) {
-    if (!IsStoreMovementFileName(name)) continue;
-    std::string problem =
-        PartRecord(name, std::max(0LL, FileBytesOnDisk(p.dataDir, name)), MovementRecord::Length);
+  for (const auto& [name, bytes] : MovementFilesIn(p.dataDir)) {
+    std::string problem = PartRecord(name, bytes, MovementRecord::Length);
     if (!problem.empty()) out.push_back(problem);
   }
 }
 
-void OversizedFiles(DataFiles& f, std::vector<std::string>& out) {
-  for (DataFile* file : f.all())
-    if (file->Oversized())
-      out.push_back(file->name() + " holds " +
-                    std::to_string(RecordCountFor(file->Bytes(), file->recordLength())) +
+void OversizedFiles(const SizedFiles& sized, std::vector<std::string>& out) {
+  for (const SizedFile& s : sized)
+    if (s.records() > 32767)
+      out.push_back(s.file->name() + " holds " + std::to_string(s.records()) +
                     " records, more than the 32767 a data file can number");
 }
 
-void IndexAgainstMasters(Inventory& p, std::vector<std::string>& out) {
+void IndexAgainstMasters(Inventory& p, const SizedFiles& sized, std::vector<std::string>& out) {
   DataFiles& f = p.files;
   const std::string& ix = f.stockIndex.name();
   const std::string& st = f.stockMaster.name();
-  long masters = f.stockMaster.Count();
-  long entries = f.stockIndex.Count();
+  long masters = SizeOf(sized, f.stockMaster).count();
+  long entries = SizeOf(sized, f.stockIndex).count();
   if (masters > 0 && entries == 0 && f.stockIndex.absent().empty()) {
     out.push_back(ix + " is empty, but " + st + " holds " + Plural(masters, "item", "items"));
   } else if (masters > entries && entries > 0) {
@@ -104,19 +145,23 @@ void IndexAgainstMasters(Inventory& p, std::vector<std::string>& out) {
     out.push_back(ix + " has " + std::to_string(entries) + " entries, more than the " +
                   std::to_string(MaxMasterRecord) + " items there can be");
 
-  std::map<int16_t, int> firstNaming;
+  // The first entry naming each master record; 0 for none yet.
+  std::vector<int> firstNaming(static_cast<size_t>(MaxMasterRecord) + 1);
+  auto record = [&](int k) { return ix + " record " + std::to_string(k) + " " + EntryName(p.StockIndex[k]); };
   for (int k = 1; k <= entries && k < static_cast<int>(p.StockIndex.size()); ++k) {
     const StockIndexEntry& e = p.StockIndex[k];
-    if (BlankEntry(e)) continue;
-    std::string record = ix + " record " + std::to_string(k) + " " + EntryName(e);
-    if (e.masterRecord < 1 || e.masterRecord > masters || e.masterRecord > MaxMasterRecord) {
-      out.push_back(record + " names item " + std::to_string(e.masterRecord) + ", which is not in " + st);
-      continue;
+    // Only an entry naming no record can be blank.
+    if (e.masterRecord >= 1 && e.masterRecord <= masters && e.masterRecord <= MaxMasterRecord) {
+      int& first = firstNaming[static_cast<size_t>(e.masterRecord)];
+      if (first == 0) {
+        first = k;
+      } else {
+        out.push_back(record(k) + " names item " + std::to_string(e.masterRecord) + ", as record " +
+                      std::to_string(first) + " " + EntryName(p.StockIndex[first]) + " does");
+      }
+    } else if (!BlankEntry(e)) {
+      out.push_back(record(k) + " names item " + std::to_string(e.masterRecord) + ", which is not in " + st);
     }
-    auto [at, fresh] = firstNaming.emplace(e.masterRecord, k);
-    if (!fresh)
-      out.push_back(record + " names item " + std::to_string(e.masterRecord) + ", as record " +
-                    std::to_string(at->second) + " " + EntryName(p.StockIndex[at->second]) + " does");
   }
 }
 
@@ -124,11 +169,12 @@ void IndexAgainstMasters(Inventory& p, std::vector<std::string>& out) {
 
 std::vector<std::string> FindFileProblems(Inventory& p) {
   std::vector<std::string> out;
-  AbsentFiles(p.files, out);
-  PartRecords(p.files, out);
-  PartItemsAndMovementFiles(p, out);
-  OversizedFiles(p.files, out);
-  IndexAgainstMasters(p, out);
+  const SizedFiles sized = Sizes(p.files);
+  AbsentFiles(p.files, sized, out);
+  PartRecords(sized, out);
+  PartItemsAndMovementFiles(p, sized, out);
+  OversizedFiles(sized, out);
+  IndexAgainstMasters(p, sized, out);
   return out;
 }
 

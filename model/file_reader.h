@@ -29,6 +29,7 @@ template <class R>
 std::vector<R> DecodeRecords(const std::vector<uint8_t>& bytes) {
   long count = RecordCountFor(static_cast<long long>(bytes.size()), R::Length);
   std::vector<R> out;
+  out.reserve(static_cast<size_t>(count));
   for (long n = 0; n < count; ++n) {
     uint8_t record[R::Length] = {};
     size_t from = static_cast<size_t>(n) * R::Length;

@@ -43,6 +43,12 @@ struct StockLookupTables {
 struct Inventory {
   // Tests pass a FaultStorage to fail or cut short any file call.
   explicit Inventory(std::string dataDir, Storage& storage = PosixStorage());
+  virtual ~Inventory() { journal.OnMoved(nullptr); }
+  Inventory(const Inventory&) = delete;
+  Inventory& operator=(const Inventory&) = delete;
+  // After the tables were read again because another copy committed: what the caller
+  // keeps about them (a position in the index) is found again.
+  virtual void TablesReloaded() {}
 
   const std::string dataDir;
   // Every write to the data files is part of one of its transactions.
@@ -53,6 +59,10 @@ struct Inventory {
   std::vector<StockIndexEntry> StockIndex;
   std::vector<StoreInfoRecord> StoreTable;
   StockLookupTables StockLookup;
+  // The bytes StockIndex and StoreTable were last loaded from: another copy's commit that
+  // left them as they were (a posting) needs no new load.
+  std::vector<uint8_t> LoadedIndexBytes;
+  std::vector<uint8_t> LoadedStoreBytes;
 
   // Counts derived from the files.
   int16_t StockIndexCount = 0;
@@ -72,4 +82,6 @@ struct Inventory {
   // Set when the user goes on past damaged data files: every operation that writes
   // refuses to start and the files refuse writes as well.
   bool ReadOnly = false;
+  // Started with --read-only (a counter's terminal): the same, for that reason.
+  bool ReadOnlyTerminal = false;
 };

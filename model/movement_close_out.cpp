@@ -10,6 +10,7 @@
 #include "model/data_files.h"
 #include "model/file_names.h"
 #include "model/movement_posting.h"
+#include "model/write_turn.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Destination {
 }  // namespace
 
 CloseOutResult CloseOutMovements(Inventory& inv) {
+  WriteTurn turn(inv);
   CloseOutResult result;
   if (inv.MovementCount == 0) return result;
 

@@ -5,6 +5,7 @@
 #include "core/transaction.h"
 #include "model/file_names.h"
 #include "model/stock_index.h"
+#include "model/write_turn.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ PostingResult CheckMovementPosting(const Inventory& inv, const MovementPosting& 
 }
 
 PostingResult PostMovement(Inventory& inv, const MovementPosting& m) {
+  // Checked again in the turn: the figures the screen checked may have moved since, and
+  // each side adds to its record as the transaction reads it.
+  WriteTurn turn(inv);
   PostingResult result = CheckMovementPosting(inv, m);
   if (result.outcome != PostingOutcome::Posted) return result;
 

@@ -26,6 +26,7 @@ NewStockNumberCheck CheckNewStockNumber(Inventory& inv, std::string_view number)
 // Writes a new item: its fifteen store lines, its master record and its index entry, as
 // one unit (an entry without its records, or records no entry names, would be a damaged
 // item). The item takes a deleted item's records or the next ones. Returns the master
-// record written, or nothing (and writes nothing) when there is no room for a new item.
+// record written, or nothing (and writes nothing) when there is no room for a new item
+// or the number is on file (another terminal added it since it was checked).
 std::optional<int16_t> AddNewStockItem(Inventory& inv, const StockMasterRecord& master,
                                        ItemStoreRecords& lines);

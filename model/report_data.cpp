@@ -58,13 +58,16 @@ StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
   const int n = p.StockIndexCount;
-  std::vector<StoreStockRecord> lines(static_cast<size_t>(std::max(n, 0)) + 1);
+  std::vector<StoreStockRecord> lines;
+  // Each record is made once in its place, not made blank and then replaced.
+  lines.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
+  lines.emplace_back();
   // Far enough ahead that the record is there when its turn comes.
   constexpr int Ahead = 8;
   for (int i = 1; i <= n; ++i) {
     if (i + Ahead <= n && line >= 1 && line <= ItemStoreLineCount)
       storeLines.Prefetch<StoreStockRecord>(StoreRecordNumber(p.StockIndex[i + Ahead].masterRecord, line));
-    lines[static_cast<size_t>(i)] = StoreLine(p.StockIndex[i].masterRecord, line);
+    lines.push_back(StoreLine(p.StockIndex[i].masterRecord, line));
   }
   return lines;
 }

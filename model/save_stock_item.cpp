@@ -2,6 +2,7 @@
 
 #include "model/file_names.h"
 #include "model/stock_index.h"
+#include "model/write_turn.h"
 
 void WriteItemStoreLines(Inventory& inv, int16_t m, const StockMasterRecord& master,
                          ItemStoreRecords& lines) {
@@ -12,8 +13,34 @@ void WriteItemStoreLines(Inventory& inv, int16_t m, const StockMasterRecord& mas
   }
 }
 
+ItemOnFile ReadItemOnFile(const Inventory& inv, int16_t m) {
+  ItemOnFile item;
+  item.master = inv.files.stockMaster.Read<StockMasterRecord>(m);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    item.lines[static_cast<size_t>(k)] = inv.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(m, k));
+  return item;
+}
+
+SaveOutcome CompareBeforeSave(const Inventory& inv, int16_t m, const ItemOnFile& shown) {
+  return ReadItemOnFile(inv, m) == shown ? SaveOutcome::Saved : SaveOutcome::ChangedElsewhere;
+}
+
+ItemSave SaveStockItem(Inventory& inv, int16_t m, int16_t position, const ItemOnFile& shown,
+                       const StockMasterRecord& master, ItemStoreRecords& lines) {
+  WriteTurn turn(inv);
+  ItemSave save{.position = IndexPositionOf(inv, m, position), .onFile = ReadItemOnFile(inv, m)};
+  if (save.onFile != shown) {
+    save.outcome = SaveOutcome::ChangedElsewhere;
+    return save;
+  }
+  save.position = SaveStockItem(inv, m, save.position, master, lines);
+  save.onFile = ReadItemOnFile(inv, m);
+  return save;
+}
+
 int16_t SaveStockItem(Inventory& inv, int16_t m, int16_t position, const StockMasterRecord& master,
                       ItemStoreRecords& lines) {
+  WriteTurn turn(inv);
   Transaction save(inv.journal, "save of a stock item");
   inv.files.stockMaster.Write(m, master);
   WriteItemStoreLines(inv, m, master, lines);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/write_turn.h"
+
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
@@ -269,7 +271,17 @@ void CountFreeSlots(Inventory& p) {
     p.FreeSlotCount = static_cast<int16_t>(i);
 }
 
+int16_t IndexPositionOf(const Inventory& p, int16_t m, int16_t hint) {
+  const int last = std::min<int>(p.StockIndexCount, static_cast<int>(p.StockIndex.size()) - 1);
+  auto names = [&](int k) { return p.StockIndex[static_cast<size_t>(k)].masterRecord == m; };
+  if (hint >= 1 && hint <= last && names(hint)) return hint;
+  for (int k = 1; k <= last; ++k)
+    if (names(k)) return static_cast<int16_t>(k);
+  return hint;
+}
+
 void ResortStockIndex(Inventory& p) {
+  WriteTurn turn(p);
   // The index is rewritten in place: cut short, it would lose some items and hold others
   // twice. All of it is written, or none.
   Transaction resort(p.journal, "stock index re-sort");

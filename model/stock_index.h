@@ -46,6 +46,10 @@ void IndexReplaced(Inventory& p);
 // or nothing.
 void ResortStockIndex(Inventory& p);
 void CountFreeSlots(Inventory& p);
+// Where the entry naming master record `m` now stands: `hint` when it still names it,
+// else the first entry that does, else `hint`. A position kept from before the tables
+// were read again (another copy re-sorted or added) is found again by its record.
+int16_t IndexPositionOf(const Inventory& p, int16_t m, int16_t hint);
 void WriteIndexEntry(Inventory& p, int position);
 int16_t NewItemMasterRecord(const Inventory& p);
 // Records a new item whose master and store records have been written.

@@ -4,6 +4,7 @@
 
 #include "core/records.h"
 #include "model/file_names.h"
+#include "model/write_turn.h"
 
 bool RoomForNewStoreLocation(const Inventory& inv) { return inv.StoreCount < RoomForStoreLocations; }
 
@@ -39,7 +40,12 @@ std::optional<SharedMovementFile> FindSharedMovementFile(const Inventory& inv) {
   return std::nullopt;
 }
 
-StoreLocationSave SaveStoreLocation(Inventory& inv, int16_t line, const StoreInfoRecord& record) {
+StoreLocationSave SaveStoreLocation(Inventory& inv, int16_t line, const StoreInfoRecord& record,
+                                    const std::optional<StoreInfoRecord>& shown) {
+  // Compared and checked against the other lines as the file is in the turn.
+  WriteTurn turn(inv);
+  if (shown && inv.files.storeInfo.Read<StoreInfoRecord>(line) != *shown)
+    return StoreLocationSave::ChangedElsewhere;
   if (TrimRightSpacesAndZeros(record.abbreviation).size() < 2) return StoreLocationSave::AbbreviationTooShort;
   if (AbbreviationCanMakePath(record.abbreviation)) return StoreLocationSave::AbbreviationCanMakePath;
   const long lines = inv.files.storeInfo.Count();

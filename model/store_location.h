@@ -28,11 +28,17 @@ enum class StoreLocationSave {
   // Another line holds it, or one with the same movement file (any letter case, "/"
   // and "_" alike): two stores would share one movement history.
   AbbreviationTaken,
+  // Record `line` on file is no longer the one the editor showed (a new line: another
+  // terminal added one there first). Nothing was written.
+  ChangedElsewhere,
 };
 
 // Checks the abbreviation of `record` and writes it as record `line` of STRINF.DT2; a
-// refused abbreviation writes nothing.
-StoreLocationSave SaveStoreLocation(Inventory& inv, int16_t line, const StoreInfoRecord& record);
+// refused abbreviation writes nothing. With `shown`, the record as the editor read it
+// (beyond the end of the file, zero bytes), it is written only when the file still
+// holds that.
+StoreLocationSave SaveStoreLocation(Inventory& inv, int16_t line, const StoreInfoRecord& record,
+                                    const std::optional<StoreInfoRecord>& shown = std::nullopt);
 
 // Two stores of STRINF.DT2 whose movement invoice files are one file (names are matched
 // without regard to letter case): a close-out would mix their movements, a zero-out of

@@ -58,6 +58,8 @@ bool ZeroStoreStock(StoreStockRecord& record) {
 }
 
 FolderCopy BackUpBeforeZeroOut(Inventory& p, Platform& platform) {
+  // No copy commits while the files are copied: the backup is one committed state.
+  WriteTurn turn(p);
   // The copy is of the files alone: they hold every commit before it.
   p.journal.Checkpoint();
   return CopyIntoNewFolder(p.journal.storage(), p.dataDir, "backup", BackupFolderName(platform),
@@ -65,7 +67,7 @@ FolderCopy BackUpBeforeZeroOut(Inventory& p, Platform& platform) {
 }
 
 StoreZeroOut::StoreZeroOut(Inventory& p, int line)
-    : p_(p), line_(line), transaction_(p.journal, "zero-out of " + TrimRight(StoreName(p, line))) {
+    : p_(p), line_(line), turn_(p), transaction_(p.journal, "zero-out of " + TrimRight(StoreName(p, line))) {
   if (line <= ItemStoreLineCount) {
     // A master record named twice in a damaged index is still zeroed once: a second
     // time would make its cleared count the beginning inventory.

@@ -24,6 +24,7 @@
 #include "core/records.h"
 #include "core/transaction.h"
 #include "model/inventory.h"
+#include "model/write_turn.h"
 
 // Starts the record's new month: the count becomes the beginning inventory and the
 // month's figures 0. True when the record is to be written back, which is exactly when
@@ -50,6 +51,9 @@ class StoreZeroOut {
  private:
   Inventory& p_;
   int line_;
+  // Held from before the store's records are read until the commit: a posting to the
+  // store waits for it, and reads the zeroed figures.
+  WriteTurn turn_;
   Transaction transaction_;
   StoreInfoRecord store_;
 };

@@ -3,6 +3,7 @@
 #include "st/code_editor.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "model/code_line.h"
 #include "ui/damaged_files.h"
@@ -27,16 +28,20 @@ void ManufacturerCodeEditor(Program& p) { CodeEditor(p, ManufacturerCodes); }
 
 void CodeEditor(Program& p, const CodeTable& t) {
   Console& con = p.con;
-  const DataFile& file = p.files.*t.data.file;
   const int16_t& count = p.*t.data.count;
   for (;;) {
     // The list, and the question of the line number until a listed one is answered.
     int16_t n = 0;
+    // The lines as listed, and the empty one after them: a save compares with these.
+    std::vector<CodeRecord> listed;
     for (bool refused = false;; refused = true) {
       con.Cls();
       con.LineEnd();
+      listed.assign(1, CodeRecord{});
+      const int newLine = count < INT16_MAX ? count + 1 : count;
+      for (int k = 1; k <= newLine; ++k) listed.push_back(ReadCodeLine(p, t.data, static_cast<int16_t>(k)));
       for (int k = 1; k <= count; ++k) {
-        CodeRecord r = t.data.read(file, k);
+        const CodeRecord& r = listed[static_cast<size_t>(k)];
         con.Text("   #").Number(static_cast<long>(k)).Text("  ").Text(r.code).Text("  ");
         con.Text(r.description).LineEnd();
       }
@@ -56,12 +61,17 @@ void CodeEditor(Program& p, const CodeTable& t) {
     r.code = con.At(8, 10).PromptInput(t.codePrompt);
     con.At(10, 29).Text(std::string(CodeDescriptionWidth, 'X')).LineEnd();
     r.description = con.At(10, 10).PromptInput("Enter Description");
-    // The line is a listed one or the new one: it is always written.
-    WriteCodeLine(p, t.data, n, r);
+    // The line is a listed one or the new one: it is written unless another terminal
+    // changed it since it was listed.
+    const CodeLineResult written = WriteCodeLine(p, t.data, n, r, listed[static_cast<size_t>(n)]);
 
     con.Cls();
-    con.At(5, 5).Text("Changes Complete").LineEnd();
-    if (r.code != UpperCase(r.code)) {
+    if (written == CodeLineResult::ChangedElsewhere) {
+      con.At(5, 5).Text(ChangedElsewhereMessage).LineEnd();
+    } else {
+      con.At(5, 5).Text("Changes Complete").LineEnd();
+    }
+    if (written != CodeLineResult::ChangedElsewhere && r.code != UpperCase(r.code)) {
       // Stored as typed; but items keep their codes in upper case, so none will match.
       con.At(10, 5).Text("Note: items use upper-case codes; \"").Text(r.code).Text("\" will not match them.");
       con.At(11, 5).Text("Type it as \"").Text(UpperCase(r.code)).Text("\" for items to find it.");

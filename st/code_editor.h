@@ -19,3 +19,5 @@ void CodeEditor(Program& p, const CodeTable& table);
 // again, so no file ever gets a gap and the counts equal what the editors list.
 bool IsListedLineNumber(int16_t n, int count);
 inline constexpr const char* LineNotInListMessage = "LINE NUMBER NOT IN LIST";
+// A save that found the record changed by another terminal since the editor showed it.
+inline constexpr const char* ChangedElsewhereMessage = "Changed at another terminal: not saved";

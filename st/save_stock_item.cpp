@@ -3,11 +3,19 @@
 #include "model/save_stock_item.h"
 
 #include "model/new_stock_item.h"
+#include "st/code_editor.h"
 #include "st/stock_changes.h"
 #include "st/stock_screen.h"
+#include "ui/palette.h"
 #include "ui/stock_index_screens.h"
 
-void SaveStockItemShown(Program& p, StockScreenState& s) {
+void ShowItemOnFile(Program& p, StockScreenState& s, const ItemOnFile& item) {
+  p.CurrentMaster = item.master;
+  s.ItemStoreLines = item.lines;
+  s.Shown = item;
+}
+
+bool SaveStockItemShown(Program& p, StockScreenState& s) {
   Console& con = p.con;
   s.ChangesPending = false;
   con.Cls();
@@ -15,11 +23,24 @@ void SaveStockItemShown(Program& p, StockScreenState& s) {
   con.Refresh();
 
   if (s.StockScreenMode == StockMode::NewItem) {
-    // NewStockNumber made sure there is room for it.
-    AddNewStockItem(p, p.CurrentMaster, s.ItemStoreLines);
-    return;
+    // NewStockNumber made sure of room and number; another terminal may have taken either.
+    if (AddNewStockItem(p, p.CurrentMaster, s.ItemStoreLines)) return true;
+    DrawStockScreen(p, s);
+    Paint(con, Palette::Alarm);
+    con.At(24, 1).Text(
+        FieldText("Not saved: another terminal took the number or the last record   Press Any Key", 79));
+    con.WaitKey();
+    return false;
   }
   if (p.IndexResortPending) ShowResortNotice(con);
-  p.IndexPosition =
-      SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, p.CurrentMaster, s.ItemStoreLines);
+  const ItemSave save =
+      SaveStockItem(p, p.CurrentMasterRecord, p.IndexPosition, s.Shown, p.CurrentMaster, s.ItemStoreLines);
+  p.IndexPosition = save.position;
+  ShowItemOnFile(p, s, save.onFile);
+  if (save.outcome == SaveOutcome::Saved) return true;
+  DrawStockScreen(p, s);
+  Paint(con, Palette::Alarm);
+  con.At(24, 1).Text(FieldText(std::string(ChangedElsewhereMessage) + "   Press Any Key", 79));
+  con.WaitKey();
+  return false;
 }

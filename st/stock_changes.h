@@ -19,4 +19,9 @@ void StoreFigureEditor(Program& p, StockScreenState& s);
 
 // Writes the master record and all fifteen store records, as a new item
 // (StockMode::NewItem) or over the existing one; ChangesPending is false afterwards.
-void SaveStockItemShown(Program& p, StockScreenState& s);
+// False when another terminal changed the existing item since it was shown: nothing was
+// written, the screen said so and shows the item as it now is.
+bool SaveStockItemShown(Program& p, StockScreenState& s);
+
+// The item on the screen becomes `item`, as the files hold it.
+void ShowItemOnFile(Program& p, StockScreenState& s, const ItemOnFile& item);

@@ -4,6 +4,7 @@
 
 #include "model/stock_index.h"
 #include "st/screens.h"
+#include "st/stock_changes.h"
 #include "st/stock_screen.h"
 #include "ui/key_table.h"
 #include "ui/keys.h"
@@ -60,10 +61,7 @@ ScreenId StockInquiry(Program& p, StockScreenState& s) {
 
 ScreenId ShowStockItem(Program& p, StockScreenState& s) {
   if (!CurrentMasterOnFile(p)) return MissingMasterRecord(p);
-  p.CurrentMaster = p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord);
-  for (int k = 1; k <= ItemStoreLineCount; ++k)
-    s.ItemStoreLines[k] =
-        p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k));
+  ShowItemOnFile(p, s, ReadItemOnFile(p, p.CurrentMasterRecord));
   DrawStockScreen(p, s);
   return StockScreenKeys(p, s);
 }

@@ -27,7 +27,8 @@ int16_t Saturated(long value) {
 // F8 and F10 leave only an existing item; a new one is left by saving it.
 std::optional<ScreenId> Leave(Program& p, StockScreenState& s, ScreenId next) {
   if (s.StockScreenMode != StockMode::Inquiry) return std::nullopt;
-  if (s.ChangesPending && ConfirmUnsavedChanges(p)) SaveStockItemShown(p, s);
+  // Refused because another terminal changed the item: it stays on the screen as it now is.
+  if (s.ChangesPending && ConfirmUnsavedChanges(p) && !SaveStockItemShown(p, s)) return std::nullopt;
   return next;
 }
 
@@ -193,8 +194,24 @@ void DrawStockSidePanel(Program& p, const StockScreenState& s) {
 }
 
 void DrawStockScreen(Program& p, StockScreenState& s) {
-  DrawStockFrame(p);
-  DrawStockKeyLabels(p.con);
+  Console& con = p.con;
+  StockFrame& f = s.Frame;
+  auto shownName = [&p](int k) { return std::string_view(p.StoreTable[k].name).substr(0, 11); };
+  bool current = f.drawn && f.attribute == con.Attribute() && f.lines == ShownStoreLines(p);
+  for (int k = 1; current && k <= f.lines; ++k) current = shownName(k) == f.names[k - 1];
+  if (current) {
+    // Where the cursor stands does not matter: the values are put at their places.
+    con.Restore(f.cells, 1, 1);
+    Paint(con, Palette::FormText);
+  } else {
+    f.attribute = con.Attribute();
+    f.lines = ShownStoreLines(p);
+    for (int k = 1; k <= f.lines; ++k) f.names[k - 1] = shownName(k);
+    DrawStockFrame(p);
+    DrawStockKeyLabels(con);
+    f.cells = con.Cells();
+    f.drawn = true;
+  }
   ShowStockValues(p, s);
   DrawStockSidePanel(p, s);
 }
@@ -207,8 +224,12 @@ ScreenId StockScreenKeys(Program& p, StockScreenState& s) {
     const StockScreenKey* k = FindKey(ScreenKeys, Console::KeyCode(con.WaitKey()));
     if (!k) {
       KeyNotActive(con);
-    } else if (std::optional<ScreenId> next = k->action(p, s)) {
-      return *next;
+    } else {
+      try {
+        if (std::optional<ScreenId> next = k->action(p, s)) return *next;
+      } catch (const GaveUpWaiting&) {
+        // Nothing was saved; the changes on the screen stay to be saved later.
+      }
     }
     DrawStockScreen(p, s);
   }

@@ -3,11 +3,27 @@
 // the new-stock-number function goes back to.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/file_names.h"
 #include "model/save_stock_item.h"
 #include "ui/program.h"
 
 // The stock screen shows an existing item (F1 inquiry) or takes a new one (F2).
 enum class StockMode { Inquiry, NewItem };
+
+// The stock screen's frame and key labels as last drawn, and what they were drawn from:
+// the colour they started from and the store names shown. Only the values change
+// from one key to the next, so the frame is drawn again only when one of those does.
+struct StockFrame {
+  bool drawn = false;
+  uint8_t attribute = 0;
+  int lines = 0;
+  std::array<std::string, ItemStoreLineCount> names;
+  ScreenCells cells{};
+};
 
 struct StockScreenState {
   StockMode StockScreenMode = StockMode::Inquiry;
@@ -15,6 +31,10 @@ struct StockScreenState {
   bool ChangesPending = false;
   // The item's store lines; F9 writes them.
   ItemStoreRecords ItemStoreLines{};
+  // The item as the files held it when it was shown or last saved: F9 saves only over
+  // that, and refuses when another terminal changed it since.
+  ItemOnFile Shown;
   // Where the new-stock-number function goes back to on "M".
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
+  StockFrame Frame;
 };

@@ -154,11 +154,13 @@ void AskField(Console& con, const StoreField& k, StoreInfoRecord& buffer) {
 }
 
 // F9: saves the record buffer as record `line`, or shows why its abbreviation is
-// refused and writes nothing.
-void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buffer) {
+// refused, or that another terminal changed the record since it was `shown`, and
+// writes nothing.
+void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& shown,
+                            const StoreInfoRecord& buffer) {
   Console& con = p.con;
-  const char* refusal = nullptr;
-  switch (SaveStoreLocation(p, line, buffer)) {
+  std::string refusal;
+  switch (SaveStoreLocation(p, line, buffer, shown)) {
     case StoreLocationSave::Saved: return;
     case StoreLocationSave::AbbreviationTooShort:
       refusal = "STORE ABBREVIATION MUST HAVE 2 LETTER ID, <ENTER> TO CONTINUE";
@@ -169,6 +171,9 @@ void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buf
     case StoreLocationSave::AbbreviationTaken:
       refusal = "ANOTHER STORE HAS THIS ABBREVIATION, <ENTER> TO CONTINUE";
       break;
+    case StoreLocationSave::ChangedElsewhere:
+      refusal = std::string(ChangedElsewhereMessage) + ", <ENTER> TO CONTINUE";
+      break;
   }
   con.Cls();
   con.At(5, 10).PromptInput(refusal);
@@ -177,6 +182,7 @@ void SaveStoreLocationShown(Program& p, int16_t line, const StoreInfoRecord& buf
 // The edit loop of line n, until F9 or F10.
 void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
   Console& con = p.con;
+  const StoreInfoRecord shown = buffer;
   RunKeys(
       con, EditKeys, [&] { DrawEditScreen(con, n, buffer); }, [&con] { KeyNotActive(con); },
       [&](const EditKey& k) {
@@ -184,7 +190,7 @@ void EditLocation(Program& p, int16_t n, StoreInfoRecord& buffer) {
           AskField(con, k.action, buffer);
           return false;
         }
-        if (k.action.saves) SaveStoreLocationShown(p, n, buffer);
+        if (k.action.saves) SaveStoreLocationShown(p, n, shown, buffer);
         return true;
       });
 }

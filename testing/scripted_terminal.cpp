@@ -62,6 +62,8 @@ void ScriptedTerminal::Present(const ScreenCells&, int row, int column) {
   if (row < 1 || row > ScreenRows || column < 1 || column > ScreenCols) cursorLeftScreen = true;
 }
 
+std::string ScriptedTerminal::PollKey(int) { return keys.empty() ? "" : ReadKey(); }
+
 std::string ScriptedTerminal::ReadKey() {
   if (keys.empty()) throw ScriptExhausted{};
   std::string k = keys.front();

@@ -27,6 +27,8 @@ class ScriptedTerminal : public Terminal {
   void Type(const std::string& script);
   void Present(const ScreenCells&, int row, int column) override;
   std::string ReadKey() override;
+  // The next scripted key, or none when the script is at its end (a wait goes on).
+  std::string PollKey(int milliseconds) override;
   void Beep() override { ++beeps; }
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }

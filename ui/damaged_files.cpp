@@ -48,7 +48,8 @@ void ShowProblems(Console& con, const std::vector<std::string>& problems, int la
 bool CheckDataFiles(Program& p) {
   std::vector<std::string> problems = FindFileProblems(p);
   if (problems.empty()) {
-    CreateMissingFiles(p);
+    // A read-only terminal reads a missing file as empty and leaves it to a writer.
+    if (!p.ReadOnlyTerminal) CreateMissingFiles(p);
     return true;
   }
   Console& con = p.con;
@@ -75,8 +76,10 @@ bool RefuseWrite(Program& p) {
   if (!p.ReadOnly) return false;
   Console& con = p.con;
   Paint(con, Palette::Alarm);
-  con.At(24, 1).Text(
-      FieldText("Read-only: the data files are damaged, nothing is written.   Press Any Key", 79));
+  con.At(24, 1).Text(FieldText(
+      p.ReadOnlyTerminal ? "Read-only terminal: nothing is written here.   Press Any Key"
+                         : "Read-only: the data files are damaged, nothing is written.   Press Any Key",
+      79));
   con.WaitKey();
   return true;
 }

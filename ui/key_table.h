@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/transaction.h"
 
 // A text at its place on the screen; no text: nothing shown.
 struct Caption {
@@ -50,6 +51,10 @@ void RunKeys(Console& con, const Table& table, Draw draw, NotActive notActive, R
       notActive();
       continue;
     }
-    if (run(*row)) return;
+    try {
+      if (run(*row)) return;
+    } catch (const GaveUpWaiting&) {
+      // Given up before anything was read or written: the screen stays as it was.
+    }
   }
 }

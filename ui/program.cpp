@@ -1,8 +1,65 @@
 #include "ui/program.h"
 
+#include "ui/palette.h"
+
 Program::Program(Console& console, Printer& printer_, Platform& platform_, std::string dir, Storage& storage)
     : Inventory(std::move(dir), storage), con(console), printer(printer_), platform(platform_) {
-  con.SetBeforeKeyWait([&out = printer_] { out.Flush(); });
+  con.SetBeforeKeyWait([this] {
+    printer.Flush();
+    // No read is held while the user thinks: another terminal's commit would wait for it.
+    if (FolderLocks* locks = journal.locks()) pausedReads_ = locks->PauseReads();
+  });
+  con.SetAfterKeyWait([this] {
+    if (FolderLocks* locks = journal.locks()) {
+      locks->ResumeReads(pausedReads_);
+      // What the key does, it does on the files as other terminals left them: a number
+      // another terminal added since is found, a figure it posted is shown.
+      journal.CatchUp();
+    }
+    pausedReads_ = 0;
+  });
+  journal.WaitWith([this](const std::string& holder) { return WaitForTurn(holder); },
+                   [this] { TurnTaken(); });
 }
 
-Program::~Program() { con.SetBeforeKeyWait(nullptr); }
+bool Program::WaitForTurn(const std::string& holder) {
+  if (!waiting_) {
+    beforeWait_ = con.Cells();
+    waitRow_ = con.CursorRow();
+    waitColumn_ = con.CursorColumn();
+    waiting_ = true;
+    Paint(con, Palette::Alarm);
+    std::string who = holder.empty() ? "" : " (" + holder + ")";
+    con.At(24, 1).Text(FieldText("Waiting for another terminal" + who + " ... Esc to give up", 79));
+  }
+  std::string key = con.PollKey(100);
+  if (key != "\x1b") return true;
+  TurnTaken();
+  return false;
+}
+
+void Program::TurnTaken() {
+  if (!waiting_) return;
+  waiting_ = false;
+  con.Restore(beforeWait_, waitRow_, waitColumn_);
+  con.Refresh();
+}
+
+void Program::TablesReloaded() {
+  // The item on the screen is the same record wherever its entry now stands.
+  if (CurrentMasterRecord <= 0) return;
+  auto at = [&](int k) { return StockIndex[static_cast<size_t>(k)].masterRecord == CurrentMasterRecord; };
+  if (IndexPosition > 0 && IndexPosition <= StockIndexCount && at(IndexPosition)) return;
+  for (int k = 1; k <= StockIndexCount && k < static_cast<int>(StockIndex.size()); ++k)
+    if (at(k)) {
+      IndexPosition = static_cast<int16_t>(k);
+      return;
+    }
+}
+
+Program::~Program() {
+  // The journal outlives this part of the object and must not call back into it.
+  journal.WaitWith(nullptr, nullptr);
+  con.SetBeforeKeyWait(nullptr);
+  con.SetAfterKeyWait(nullptr);
+}

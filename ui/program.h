@@ -57,4 +57,15 @@ struct Program : Inventory {
 
   // The item on the stock screens.
   StockMasterRecord CurrentMaster;
+
+  void TablesReloaded() override;
+
+ private:
+  // While another terminal holds the write lock: its process on row 24, Esc gives up.
+  bool WaitForTurn(const std::string& holder);
+  void TurnTaken();
+  int pausedReads_ = 0;
+  bool waiting_ = false;
+  ScreenCells beforeWait_{};
+  int waitRow_ = 1, waitColumn_ = 1;
 };

@@ -23,7 +23,8 @@ DATA="$WORK/data"
 mkdir "$DATA"
 
 cleanup() {
-  tmux -S "$SOCK" kill-server 2>/dev/null
+  local sock
+  for sock in "$WORK"/*.sock; do [ -S "$sock" ] && tmux -S "$sock" kill-server 2>/dev/null; done
   # The server may still be taking its socket away.
   rm -rf "$WORK" 2>/dev/null || { sleep 0.2; rm -rf "$WORK"; }
 }
@@ -37,15 +38,18 @@ TMUX_CMD=(tmux -S "$SOCK" -f /dev/null)
 
 # Starts the program in $DATA (or the directory given) in an 80x25 pane. The pane stays
 # after the program ends so that its exit status can be read. INVENTORY_TERM, when set,
-# is the terminal type the program is told (tmux's own otherwise).
+# is the terminal type the program is told (tmux's own otherwise); INVENTORY_OPTIONS, when
+# set, its command-line options (--read-only).
 start_inventory() {
   local dir=${1:-$DATA}
-  local term=()
+  local term=() options=()
   [ -n "${INVENTORY_TERM:-}" ] && term=(TERM="$INVENTORY_TERM")
+  # shellcheck disable=SC2206
+  [ -n "${INVENTORY_OPTIONS:-}" ] && options=($INVENTORY_OPTIONS)
   START_MS=$(now_ms)
   # PATH, LANG and TERM go through env: tmux gives a new pane its own PATH and TERM.
   "${TMUX_CMD[@]}" new-session -d -x 80 -y 25 -e LANG=C.UTF-8 -c "$dir" -- \
-    env PATH="$BIN_DIR:$PATH" LANG=C.UTF-8 ${term[@]+"${term[@]}"} "$INVENTORY" \; \
+    env PATH="$BIN_DIR:$PATH" LANG=C.UTF-8 ${term[@]+"${term[@]}"} "$INVENTORY" ${options[@]+"${options[@]}"} \; \
     set-option -g remain-on-exit on ||
     fail "could not start tmux"
 }
@@ -149,6 +153,16 @@ wait_for_text() {
     sleep 0.05
   done
   fail "waited ${seconds}s for \"$text\" on the screen"
+}
+
+# wait_until WHAT CONDITION: until the shell code CONDITION, run again each time, succeeds;
+# for what the screen does not show (a file written by another copy), five seconds at most.
+wait_until() {
+  local what=$1 condition=$2 deadline=$(($(now_ms) + 5000))
+  until eval "$condition"; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "waited 5s for $what"
+    sleep 0.02
+  done
 }
 
 # The main menu is complete once its last box is drawn.
@@ -336,20 +350,48 @@ two_stores_two_items() {
   { store_lines A100; store_lines B200; } >"$DATA/STORE-3.DT1"
 }
 
+# ---- several copies ----
+
+# on_copy NAME COMMAND...: runs a helper of this file (start_inventory, send, wait_for,
+# ...) on another copy of the program, in a tmux server of its own named NAME. The
+# first copy is the one the helpers drive without it.
+on_copy() {
+  local saved=("${TMUX_CMD[@]}") status=0
+  TMUX_CMD=(tmux -S "$WORK/$1.sock" -f /dev/null)
+  shift
+  "$@" || status=$?
+  TMUX_CMD=("${saved[@]}")
+  return $status
+}
+
+# The process number of the program in the current pane (start_inventory runs it directly).
+program_pid() { "${TMUX_CMD[@]}" display-message -p '#{pane_pid}'; }
+
 # ---- a run cut short ----
 
-# start_killed_at N [SYSCALL]: starts the program as start_inventory does, under strace,
-# which kills it with SIGKILL at its Nth call of SYSCALL (pwrite64 unless given).
-start_killed_at() {
-  local wrapper="$WORK/killed-at"
-  printf '#!/bin/sh\nexec strace -f -o /dev/null -e trace=%s -e inject=%s:signal=SIGKILL:when=%s "%s"\n' \
-    "${2:-pwrite64}" "${2:-pwrite64}" "$1" "$INVENTORY" >"$wrapper"
+# start_under_strace INJECTION [FILE]: starts the program as start_inventory does, under
+# strace with one fault injection (-e inject=...); with FILE (a path in $DATA), only the
+# calls on that file are touched.
+start_under_strace() {
+  local wrapper="$WORK/under-strace" only="" syscall=${1%%:*}
+  [ -n "${2:-}" ] && only="-P $2"
+  printf '#!/bin/sh\nexec strace -f -o /dev/null %s -e trace=%s -e inject=%s "%s" "$@"\n' \
+    "$only" "$syscall" "$1" "$INVENTORY" >"$wrapper"
   chmod +x "$wrapper"
   local real=$INVENTORY
   INVENTORY=$wrapper
   start_inventory
   INVENTORY=$real
 }
+
+# start_killed_at N [SYSCALL [FILE]]: starts the program under strace, which kills it with
+# SIGKILL at its Nth call of SYSCALL (pwrite64 unless given); with FILE, only the calls on
+# that file count.
+start_killed_at() { start_under_strace "${2:-pwrite64}:signal=SIGKILL:when=$1" "${3:-}"; }
+
+# start_slow_writes MICROSECONDS FILE: starts the program under strace, which holds each
+# write to FILE back that long: a commit's apply that another copy can be shown during.
+start_slow_writes() { start_under_strace "pwrite64:delay_enter=$1" "$2"; }
 
 # wait_for_kill [SECONDS]: until the program has died of a signal.
 wait_for_kill() {

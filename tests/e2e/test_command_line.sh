@@ -4,12 +4,12 @@ source "$(dirname "$0")/lib.sh"
 
 out=$("$INVENTORY" --help)
 expect_eq "--help status" 0 $?
-expect_eq "--help first line" "usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]" "$(head -n 1 <<<"$out")"
+expect_eq "--help first line" "usage: inventory [--data DIR] [--read-only | --export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]" "$(head -n 1 <<<"$out")"
 
 err=$("$INVENTORY" --colour 2>&1 >/dev/null)
 expect_eq "unknown option status" 2 $?
 expect_eq "unknown option message" "inventory: unknown option --colour
-usage: inventory [--data DIR] [--export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]" "$err"
+usage: inventory [--data DIR] [--read-only | --export-csv DIR | --import-csv FILE [--apply]] [--help] [--version]" "$err"
 
 # A first run's files and one logged movement: AB to CD, 5 of A100, invoice 1001.
 for f in st-1.DT1 ST-2.DT1 STORE-3.DT1 STRINF.DT2 CATCD.DT2 MANCD.DT2; do : >"$DATA/$f"; done

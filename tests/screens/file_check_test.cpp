@@ -138,6 +138,16 @@ const Damage Damages[] = {
      },
      {"STORE-3.DT1 holds 17 records: item 2 has 2 of its 15 store records",
       "ABMVMNT.DT2 is 101 bytes, 1 record and 30 bytes of a 71-byte record"}},
+    {"movement files cut in a record, one named in small letters",
+     [](Fixture& f, const TempDir& d) {
+       f.Store(1, "AB", "NORTH").Store(2, "CD", "SOUTH").Item(1, "A100");
+       f.Put("ABMVMNT.DT2", 1, MovementRecord{});
+       f.Put("cdmvmnt.dt2", 1, MovementRecord{});
+       Resize(d.File("ABMVMNT.DT2"), 70);
+       Resize(d.File("cdmvmnt.dt2"), 72);
+     },
+     {"ABMVMNT.DT2 is 70 bytes, 0 records and 70 bytes of a 71-byte record",
+      "cdmvmnt.dt2 is 72 bytes, 1 record and 1 bytes of a 71-byte record"}},
     {"more records than record numbers reach",
      [](Fixture& f, const TempDir& d) {
        f.Item(1, "A100");

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "stock_fixture.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -115,6 +117,39 @@ TEST_F(StockScreenTest, StockScreenLayout) {
   EXPECT_EQ(stockState.ItemStoreLines[1].totalInventory, 12) << "kept in memory";
   EXPECT_EQ(fixture.Get<StoreStockRecord>("STORE-3.DT1", 1).totalInventory, 0) << "not written";
   EXPECT_EQ(con.Attribute(), 0x79) << "the key loop waits in 9 on 7";
+}
+
+// After a key the screen is drawn again from what it showed before; it must come out as
+// the screen drawn afresh, also when what the frame shows or starts from has changed.
+TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
+  struct Case {
+    const char* what;
+    std::function<void(Program&)> change;
+    Colours before;  // the colour the second drawing starts from
+  };
+  const Case cases[] = {
+      {"nothing", [](Program&) {}, {Colour::LightBlue, Colour::LightGrey}},
+      {"a store renamed",
+       [](Program& q) { q.StoreTable[2].name = FieldText("OTHER NAME", 25); },
+       {Colour::LightBlue, Colour::LightGrey}},
+      {"a store fewer", [](Program& q) { q.StoreCount = 2; }, {Colour::LightBlue, Colour::LightGrey}},
+      {"another colour before", [](Program&) {}, {Colour::White, Colour::Red}},
+  };
+  for (const Case& c : cases) {
+    Start();
+    Inquire("A100");
+    StockScreenState kept = stockState;
+    DrawStockScreen(p(), kept);
+    c.change(p());
+    Paint(con, c.before);
+    DrawStockScreen(p(), kept);
+    const ScreenCells again = con.Cells();
+    StockScreenState fresh = stockState;
+    fresh.Frame = {};
+    Paint(con, c.before);
+    DrawStockScreen(p(), fresh);
+    EXPECT_TRUE(again == con.Cells()) << c.what << "\n" << Screen();
+  }
 }
 
 TEST_F(StockScreenTest, CostPrice) {

@@ -99,4 +99,20 @@ TEST(PrintLine, ShowsOnTheScreenWhatTheItemsShow) {
   }
 }
 
+// A field of any width with one NUL anywhere is found so, and one without (bytes with
+// the high bit set and bytes of one around it included) is not.
+TEST(PrintLine, FindsANulAnywhereInAField) {
+  for (size_t width = 0; width <= 35; ++width) {
+    std::string field;
+    for (size_t k = 0; k < width; ++k)
+      field += static_cast<char>(k % 3 == 0 ? 0x81 : k % 3 == 1 ? 0x01 : 'A');
+    EXPECT_FALSE(HasNul(field.data(), width)) << "width " << width;
+    for (size_t at = 0; at < width; ++at) {
+      std::string withNul = field;
+      withNul[at] = '\0';
+      EXPECT_TRUE(HasNul(withNul.data(), width)) << "width " << width << ", NUL at " << at;
+    }
+  }
+}
+
 }  // namespace

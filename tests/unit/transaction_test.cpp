@@ -100,13 +100,17 @@ std::vector<uint8_t> CommittedJournal(const TempDir& dir) {
     f.WriteBytes(2, record);
     journal = ReadFileBytes(dir.File(Journal::FileName));
   }
+  // The file grows in steps of zero bytes; the frame is what comes before them.
+  while (!journal.empty() && journal.back() == 0) journal.pop_back();
   WriteFileBytes(dir.File("A.DT2"), {1, 2, 3, 4, 5});
   WriteFileBytes(dir.File(Journal::FileName), journal);
   return journal;
 }
 
 TEST(JournalReplay, ATornLastFrameIsIgnoredAndWhatCommittedIsApplied) {
-  const std::pair<const char*, size_t> tails[] = {{"cut in its header", 9}, {"cut in its body", 30}};
+  const std::pair<const char*, size_t> tails[] = {{"cut in its header", 9},
+                                                  {"cut in its body", 30},
+                                                  {"cut in its body, in the room the file grew by", 30}};
   for (auto [name, keep] : tails) {
     SCOPED_TRACE(name);
     TempDir dir;
@@ -114,6 +118,11 @@ TEST(JournalReplay, ATornLastFrameIsIgnoredAndWhatCommittedIsApplied) {
     std::vector<uint8_t> torn = journal;
     torn.insert(torn.end(), journal.begin(), journal.begin() + static_cast<long>(keep));
     WriteFileBytes(dir.File(Journal::FileName), torn);
+    // The same, written where the next commit goes: into the zero bytes the file grew by.
+    if (std::string(name).find("room") != std::string::npos) {
+      torn.resize(65536);
+      WriteFileBytes(dir.File(Journal::FileName), torn);
+    }
     Journal j(PosixStorage(), dir.path());
     EXPECT_EQ(j.Recover(), "An interrupted change to A.DT2 was completed");
     EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>({1, 2, 3, 4, 5, 9, 9, 9, 9, 9}));

@@ -1,6 +1,6 @@
-# One writer: a second copy on the same files is turned away with one line and touches
-# nothing, while the first goes on. A run killed in the middle of a close-out or a
-# re-sort leaves an operation that the next start finishes, and says so.
+# Two copies on the same files: both run, and the first's close-out goes on beside the
+# second. A run killed in the middle of a close-out or a re-sort leaves an operation that
+# the next start finishes, and says so.
 source "$(dirname "$0")/lib.sh"
 
 TODAY=$(date +%m-%d-%y)
@@ -25,63 +25,49 @@ bytes() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 # ---- two copies ----
 shop
+LOG=$(bytes "$DATA/MOVEMENT.DT2")
 start_inventory
 wait_for_main_menu
-BEFORE=$(cd "$DATA" && md5sum ./*.DT*)
-SECOND=(tmux -S "$WORK/second.sock" -f /dev/null)
-# The shell waits a moment after the program: tmux shows a dead pane's last output only
-# now and then.
-"${SECOND[@]}" new-session -d -x 80 -y 25 -c "$DATA" -- sh -c '"$0"; s=$?; sleep 1; exit $s' "$INVENTORY" \; \
-  set-option -g remain-on-exit on
-SECOND_ROW=
-for _ in $(seq 100); do
-  SECOND_ROW=$("${SECOND[@]}" capture-pane -p | sed -n 1p)
-  [ -n "$SECOND_ROW" ] && break
-  sleep 0.05
-done
-SECOND_STATUS=
-for i in $(seq 100); do
-  SECOND_STATUS=$("${SECOND[@]}" display-message -p '#{pane_dead_status}')
-  [ -n "$SECOND_STATUS" ] && break
-  [ $((i % 6)) = 0 ] && kill -CHLD "$("${SECOND[@]}" display-message -p '#{pid}')" 2>/dev/null
-  sleep 0.05
-done
-"${SECOND[@]}" kill-server
-expect_eq "the second copy's status" 3 "$SECOND_STATUS"
-PID=$("${TMUX_CMD[@]}" display-message -p '#{pane_pid}')
-case "$SECOND_ROW" in
-  "inventory: the data files are in use by process $PID since "[0-9][0-9]-[0-9][0-9]-20[0-9][0-9]" "[0-9][0-9]:[0-9][0-9]) ;;
-  *) fail "the second copy said: $SECOND_ROW" ;;
-esac
-expect_eq "the files after the second copy" "$BEFORE" "$(cd "$DATA" && md5sum ./*.DT*)"
-# The first copy goes on: its close-out copies each movement once.
+on_copy second start_inventory
+on_copy second wait_for_main_menu
+# The first copy goes on beside the second: its close-out copies each movement once.
 close_out
 wait_for_main_menu
-expect_eq "AB's movements" 142 "$(wc -c <"$DATA/ABMVMNT.DT2" | tr -d ' ')"
+for store in AB CD; do
+  expect_eq "$store's movements beside a second copy" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
+done
+expect_eq "the log after the close-out" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
+on_copy second send F10
+on_copy second wait_for_exit
+expect_eq "the second copy's status" 0 "$EXIT_STATUS"
 send F10
 wait_for_exit
 expect_eq "the first copy's status" 0 "$EXIT_STATUS"
 stop_inventory
+on_copy second stop_inventory
+expect_eq "nothing left to recover after two copies" "INVENTRY.LCK" \
+  "$(cd "$DATA" && ls INVENTRY.* | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')"
 
 # ---- killed in a close-out: before its journal is whole, then after it ----
-# Write calls of a run: 1 the lock file's holder line, 2 the journal, 3 on the data files.
-for at in 2 3; do
+# Killed at the journal's first write, or at the first write of a store's movement file
+# (the journal is whole by then).
+for at in INVENTRY.JNL ABMVMNT.DT2; do
   fresh_data_dir
   shop
   LOG=$(bytes "$DATA/MOVEMENT.DT2")
-  start_killed_at $at
+  start_killed_at 1 pwrite64 "$DATA/$at"
   wait_for_main_menu
   close_out
   wait_for_kill
   stop_inventory
   start_inventory
-  if [ $at = 3 ]; then
+  if [ $at = ABMVMNT.DT2 ]; then
     wait_for_text "An interrupted close-out of movements was completed, press any key" 10
     expect_colour 22 1 15 1
     send Space
   fi
   wait_for_main_menu
-  if [ $at = 2 ]; then
+  if [ $at = INVENTRY.JNL ]; then
     expect_eq "the log of a close-out that never committed" "$LOG" "$(bytes "$DATA/MOVEMENT.DT2")"
     expect_eq "store files of a close-out that never committed" "" "$(cat "$DATA"/??MVMNT.DT2 2>/dev/null)"
     close_out
@@ -91,9 +77,9 @@ for at in 2 3; do
   close_out
   wait_for_main_menu
   for store in AB CD; do
-    expect_eq "$store's movements, killed at write $at" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
+    expect_eq "$store's movements, killed at the first write of $at" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
   done
-  expect_eq "the log, killed at write $at" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
+  expect_eq "the log, killed at the first write of $at" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
   send F10
   wait_for_exit
   stop_inventory
@@ -102,7 +88,7 @@ done
 # ---- killed in a re-sort, after its journal committed ----
 fresh_data_dir
 shop
-start_killed_at 3
+start_killed_at 1 pwrite64 "$DATA/st-1.DT1"
 wait_for_main_menu
 send F8
 wait_for_kill

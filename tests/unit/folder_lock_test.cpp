@@ -1,0 +1,158 @@
+// Several copies of the program on one data folder, here two in one process: the locks
+// are held per open file, so two FolderLocks keep each other out as two processes do.
+#include "core/folder_lock.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "core/transaction.h"
+#include "support/harness.h"
+#include "testing/fault_storage.h"
+
+namespace {
+
+// One copy as the program starts it: joined, recovered when alone, caught up otherwise.
+struct Copy {
+  FolderLocks locks;
+  Journal journal;
+  Copy(Storage& storage, const std::string& dir) : journal(storage, dir) {
+    bool alone = false;
+    std::string refusal;
+    EXPECT_TRUE(locks.Join(PosixStorage(), dir, "12-25-2026 09:00", alone, refusal)) << refusal;
+    journal.JoinCopies(locks, alone);
+  }
+};
+
+void WriteRecords(Journal& journal, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+  Transaction t(journal, "change of two records");
+  DataFile f(journal, "A.DT2", 5);
+  f.Open();
+  f.WriteBytes(1, first.data());
+  f.WriteBytes(2, second.data());
+  t.Commit();
+}
+
+const std::vector<uint8_t> Before = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+const std::vector<uint8_t> Nines = {9, 9, 9, 9, 9}, Sevens = {7, 7, 7, 7, 7};
+
+TEST(SeveralCopies, WritersTakeTurnsAndAWaiterMayGiveUp) {
+  TempDir dir;
+  Copy a(PosixStorage(), dir.path()), b(PosixStorage(), dir.path());
+  a.journal.BeginTurn();
+  int waits = 0;
+  std::string holder;
+  b.journal.WaitWith(
+      [&](const std::string& h) {
+        holder = h;
+        return ++waits < 3;
+      },
+      [] {});
+  EXPECT_THROW(b.journal.BeginTurn(), GaveUpWaiting);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(holder, "process " + std::to_string(::getpid()));
+  a.journal.EndTurn();
+  b.journal.BeginTurn();
+  // Now the other way round: the first copy's commit waits for the second's turn.
+  a.journal.WaitWith([](const std::string&) { return false; }, [] {});
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  EXPECT_THROW(WriteRecords(a.journal, Nines, Nines), GaveUpWaiting);
+  EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), Before);
+  b.journal.EndTurn();
+}
+
+TEST(SeveralCopies, EachSeesTheOthersCommitsAndTheyShareOneJournal) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  Copy a(PosixStorage(), dir.path()), b(PosixStorage(), dir.path());
+  int movedA = 0, movedB = 0;
+  a.journal.OnMoved([&] { ++movedA; });
+  b.journal.OnMoved([&] { ++movedB; });
+  WriteRecords(a.journal, Nines, Nines);
+  b.journal.CatchUp();
+  b.journal.CatchUp();
+  EXPECT_EQ(movedB, 1) << "once per commit seen";
+  EXPECT_EQ(movedA, 0) << "a copy's own commit is no news to it";
+  WriteRecords(b.journal, Nines, Sevens);
+  a.journal.CatchUp();
+  EXPECT_EQ(movedA, 1);
+  std::vector<uint8_t> after = {9, 9, 9, 9, 9, 7, 7, 7, 7, 7};
+  EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), after);
+
+  // Both commits are in the one journal, one after the other: a power cut now, and a
+  // start on the files as they were, gives both.
+  TempDir cut;
+  WriteFileBytes(cut.File("A.DT2"), Before);
+  WriteFileBytes(cut.File(Journal::FileName), ReadFileBytes(dir.File(Journal::FileName)));
+  Journal fresh(PosixStorage(), cut.path());
+  EXPECT_EQ(fresh.Recover(), "An interrupted change of two records was completed");
+  EXPECT_EQ(ReadFileBytes(cut.File("A.DT2")), after);
+}
+
+// A copy that dies at any call of a commit, beside one that runs on: the survivor sees
+// the files before the commit or after it, never between, and can write on.
+TEST(SeveralCopies, ACopyThatDiesInACommitLeavesItWholeOrUndoneForTheOthers) {
+  bool undone = false, finished = false;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE("crash at mutating call " + std::to_string(n));
+    TempDir dir;
+    WriteFileBytes(dir.File("A.DT2"), Before);
+    Copy survivor(PosixStorage(), dir.path());
+    FaultStorage faults(dir.path());
+    bool fired = false;
+    {
+      auto dying = std::make_unique<Copy>(faults, dir.path());
+      faults.Arm(n, FaultStorage::Fault::Crash);
+      try {
+        WriteRecords(dying->journal, Nines, Sevens);
+      } catch (const SimulatedCrash&) {
+      }
+      fired = faults.Fired();
+    }
+    survivor.journal.CatchUp();
+    std::vector<uint8_t> now = ReadFileBytes(dir.File("A.DT2"));
+    std::vector<uint8_t> after = {9, 9, 9, 9, 9, 7, 7, 7, 7, 7};
+    EXPECT_TRUE(now == Before || now == after);
+    undone |= now == Before && fired;
+    // Cut after its journal was synced and before its writes were done: the survivor
+    // finished it.
+    finished |= now == after && fired;
+    WriteRecords(survivor.journal, Sevens, Sevens);
+    EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>(10, 7));
+    if (!fired) break;
+  }
+  EXPECT_TRUE(undone && finished) << "the sweep reached both sides of the commit";
+}
+
+TEST(SeveralCopies, TheLastCopyToEndLeavesNoJournal) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  auto a = std::make_unique<Copy>(PosixStorage(), dir.path());
+  auto b = std::make_unique<Copy>(PosixStorage(), dir.path());
+  WriteRecords(a->journal, Nines, Nines);
+  b.reset();
+  WriteRecords(a->journal, Sevens, Sevens);
+  a.reset();
+  EXPECT_FALSE(FileExists(dir.File(Journal::FileName)));
+  EXPECT_EQ(ReadFileBytes(dir.File("A.DT2")), std::vector<uint8_t>(10, 7));
+}
+
+// The export reads beside the copies, never during a commit's writes, and calls a journal
+// that copies are working with no interrupted operation.
+TEST(SeveralCopies, TheExportsLockReadsBesideRunningCopies) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  Copy a(PosixStorage(), dir.path());
+  WriteRecords(a.journal, Nines, Nines);
+  ASSERT_TRUE(FileExists(dir.File(Journal::FileName)));
+  ReaderLock reader;
+  std::string refusal;
+  ASSERT_TRUE(reader.Take(dir.path(), refusal)) << refusal;
+  EXPECT_FALSE(reader.Interrupted(Journal::FileName));
+}
+
+}  // namespace
