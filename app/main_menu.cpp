@@ -6,7 +6,6 @@
 #include "eom/movement_invoices.h"
 #include "model/stock_index.h"
 #include "model/write_turn.h"
-#include "model/write_turn.h"
 #include "movement/movement_routine.h"
 #include "st/screens.h"
 #include "ui/damaged_files.h"
