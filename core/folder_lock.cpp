@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t HolderLength = 128;
 constexpr off_t HeaderAt = 128;
-constexpr size_t HeaderLength = 25;
+constexpr size_t HeaderLength = 33;
 constexpr char Magic[8] = {'I', 'N', 'V', 'L', 'C', 'K', '0', '1'};
 
 int Flock(int fd, int how) {
@@ -217,6 +217,7 @@ FolderHeader FolderLocks::ReadHeader() const {
   h.counter = Get64(b + 8);
   h.journalEnd = Get64(b + 16);
   h.applying = b[24] != 0;
+  h.names = Get64(b + 25);
   return h;
 }
 
@@ -226,6 +227,7 @@ void FolderLocks::WriteHeader(const FolderHeader& h) {
   Put64(b + 8, h.counter);
   Put64(b + 16, h.journalEnd);
   b[24] = h.applying ? 1 : 0;
+  Put64(b + 25, h.names);
   if (storage_->Write(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength))
     throw FatalError(FailureText(errno) + " in " + FileName);
 }

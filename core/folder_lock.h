@@ -15,6 +15,8 @@
 //                  files (0 when there is no journal)
 //   152     1      1 from before a commit is appended until its writes are done: seen
 //                  with no writer alive, a copy was cut short and the journal finishes it
+//   153     8      moves with every commit that created or removed a file: only then
+//                  may a copy's open files have lost their names
 //
 // The header is never synced: it describes the copies that are running. After the last
 // one ends (or the machine stops) the first copy to start is alone and recovers from the
@@ -42,6 +44,7 @@ struct FolderHeader {
   uint64_t counter = 0;
   uint64_t journalEnd = 0;
   bool applying = false;
+  uint64_t names = 0;
 };
 
 class FolderLocks {

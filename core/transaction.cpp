@@ -302,6 +302,7 @@ void Journal::StartShared() {
   ++h.counter;
   locks_->WriteHeader(h);
   seen_ = h.counter;
+  seenNames_ = h.names;
 }
 
 std::string Journal::JoinCopies(FolderLocks& locks, bool alone) {
@@ -323,6 +324,8 @@ void Journal::Moved(const FolderHeader& h) {
   allocated_ = 0;
   tailUnknown_ = false;
   seen_ = h.counter;
+  namesMoved_ = h.names != seenNames_;
+  seenNames_ = h.names;
   foreign_ = true;
   namesChanged_ = true;
   unsynced_.clear();
@@ -341,9 +344,11 @@ void Journal::FinishForeign() {
   allocated_ = 0;
   foreign_ = true;
   Recover();
-  // Recover leaves no journal, whether or not the gone copy had made one.
+  // Recover leaves no journal, whether or not the gone copy had made one; the files it
+  // finished may have been made or removed.
   end_ = 0;
   ++seen_;
+  ++seenNames_;
   WriteHeader(false);
   Moved(locks_->ReadHeader());
 }
@@ -354,6 +359,7 @@ void Journal::WriteHeader(bool applying) {
   h.counter = seen_;
   h.journalEnd = static_cast<uint64_t>(end_);
   h.applying = applying;
+  h.names = seenNames_;
   locks_->WriteHeader(h);
 }
 
@@ -451,7 +457,7 @@ int Journal::FileFd(const std::string& name) {
   // Never through a dangling link: O_EXCL does not follow one.
   if (fd < 0 && errno == ENOENT) {
     fd = storage_.Open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) namesChanged_ = true;
+    if (fd >= 0) namesChanged_ = renamed_ = true;
   }
   if (fd < 0) Fail(name);
   off_t length = 0;
@@ -555,7 +561,7 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
       changed = true;
     else if (errno != ENOENT)
       Fail(name);
-    namesChanged_ = true;
+    namesChanged_ = renamed_ = true;
   }
   return changed;
 }
@@ -696,9 +702,11 @@ void Journal::End(bool commit) {
         if (l) l->EndApply();
       }
     } applyDone{locks_};
+    renamed_ = false;
     Apply(copies);
     if (locks_) {
       ++seen_;
+      if (renamed_) ++seenNames_;
       WriteHeader(false);
     }
   }

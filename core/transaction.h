@@ -165,6 +165,9 @@ class Journal {
   // alone, the journal is recovered as a start does and others may join after; otherwise
   // only a commit whose copy died half-way is finished. Returns the recovery line.
   std::string JoinCopies(FolderLocks& locks, bool alone);
+  // Whether the commits the last OnMoved call reported created or removed a file: only
+  // then may a data file that is open have lost its name.
+  bool NamesMoved() const { return namesMoved_; }
   // A copy that never writes (--read-only; its data files refuse writes): its end leaves
   // the journal to the copies that write. It still takes a turn to hold the files still
   // (a backup) and finishes a commit whose copy died.
@@ -243,6 +246,9 @@ class Journal {
   uint64_t seen_ = 0;     // the counter as this copy last knew it
   bool foreign_ = false;  // other copies wrote since the last checkpoint
   bool neverWrites_ = false;
+  uint64_t seenNames_ = 0;  // the header's names counter as this copy last knew it
+  bool namesMoved_ = true;
+  bool renamed_ = false;  // the commit being applied created or removed a file
 };
 
 class Transaction {

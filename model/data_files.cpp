@@ -82,7 +82,8 @@ void RefreshTables(Inventory& p) {
   // opened again by name: the old descriptor would read and write a file that no longer
   // has one.
   bool unnamed = false;
-  for (DataFile* file : p.files.all()) unnamed |= file->Unnamed();
+  if (p.journal.NamesMoved())
+    for (DataFile* file : p.files.all()) unnamed |= file->Unnamed();
   if (unnamed) {
     for (DataFile* file : p.files.all()) file->Close();
     OpenDataFiles(p, !p.ReadOnly);

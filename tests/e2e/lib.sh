@@ -375,7 +375,9 @@ program_pid() { "${TMUX_CMD[@]}" display-message -p '#{pane_pid}'; }
 start_under_strace() {
   local wrapper="$WORK/under-strace" only="" syscall=${1%%:*}
   [ -n "${2:-}" ] && only="-P $2"
-  printf '#!/bin/sh\nexec strace -f -o /dev/null %s -e trace=%s -e inject=%s "%s" "$@"\n' \
+  # A sanitizer build's leak check cannot run under a tracer: it would end the run with
+  # an abort instead of the program's own status.
+  printf '#!/bin/sh\nASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec strace -f -o /dev/null %s -e trace=%s -e inject=%s "%s" "$@"\n' \
     "$only" "$syscall" "$1" "$INVENTORY" >"$wrapper"
   chmod +x "$wrapper"
   local real=$INVENTORY
