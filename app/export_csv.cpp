@@ -228,7 +228,7 @@ bool ExportCsv(const std::string& dataDir, const std::string& outDir, std::strin
     if (!lock.Take(dataDir, refusal)) throw ExportFailure(refusal + ": export when it has finished");
     // An operation cut short by a crash is only whole once a start of the program has
     // finished it; figures exported before that would be half of it.
-    if (lock.Interrupted(Journal::FileName))
+    if (lock.Interrupted(Journal::HoldsChanges(dataDir)))
       throw ExportFailure(std::string("An interrupted operation is waiting in ") + Journal::FileName +
                           ": start the program once to finish it, then export");
     long stockRows = 0, movementRows = 0;

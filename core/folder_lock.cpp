@@ -34,6 +34,9 @@ uint64_t Get64(const uint8_t* p) {
 void Put64(uint8_t* p, uint64_t v) {
   for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
+// The header's bytes as read (HeaderLength of them); all zero when the magic is not there.
+FolderHeader DecodeHeader(const uint8_t* b);
+
 bool OfdLock(int fd, int64_t at, short type, bool wait) {
   struct flock l {};
   l.l_type = type;
@@ -99,20 +102,12 @@ bool FolderLocks::Join(Storage& storage, const std::string& dir, const std::stri
     Release();
     return false;
   };
-  auto inUse = [&] {
-    std::string holder = LockHolderText(dir);
-    return "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
-  };
   // An older copy holds the folder, or the lock file, exclusively for its whole run.
-  if (Flock(dirFd_, LOCK_SH) != 0)
-    return refused(errno == EWOULDBLOCK ? inUse()
-                                        : std::string("cannot lock the data files: ") + std::strerror(errno));
+  if (Flock(dirFd_, LOCK_SH) != 0) return refused(LockRefusal(dir, errno));
   std::string path = dir + "/" + FileName;
   fd_ = storage.Open(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (fd_ < 0) return refused("cannot lock the data files (" + path + "): " + std::strerror(errno));
-  if (Flock(fd_, LOCK_SH) != 0)
-    return refused(errno == EWOULDBLOCK ? inUse()
-                                        : std::string("cannot lock the data files: ") + std::strerror(errno));
+  if (Flock(fd_, LOCK_SH) != 0) return refused(LockRefusal(dir, errno));
   // The holder's text comes first in the file: the header must not leave zero bytes
   // where an older copy reads who holds the files.
   off_t length = 0;
@@ -210,16 +205,23 @@ void FolderLocks::EndApply() {
 
 FolderHeader FolderLocks::ReadHeader() const {
   uint8_t b[HeaderLength] = {};
+  if (storage_->Read(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength)) return {};
+  return DecodeHeader(b);
+}
+
+namespace {
+
+FolderHeader DecodeHeader(const uint8_t* b) {
   FolderHeader h;
-  if (storage_->Read(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength) ||
-      std::memcmp(b, Magic, 8) != 0)
-    return h;
+  if (std::memcmp(b, Magic, 8) != 0) return h;
   h.counter = Get64(b + 8);
   h.journalEnd = Get64(b + 16);
   h.applying = b[24] != 0;
   h.names = Get64(b + 25);
   return h;
 }
+
+}  // namespace
 
 void FolderLocks::WriteHeader(const FolderHeader& h) {
   uint8_t b[HeaderLength];
@@ -245,11 +247,7 @@ bool ReaderLock::Take(const std::string& dir, std::string& refusal) {
     return false;
   }
   auto inUse = [&] {
-    int err = errno;
-    std::string holder = LockHolderText(dir);
-    refusal = err == EWOULDBLOCK
-                  ? "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder)
-                  : std::string("cannot lock the data files: ") + std::strerror(err);
+    refusal = LockRefusal(dir, errno);
     return false;
   };
   if (Flock(dirFd_, LOCK_SH) != 0) return inUse();
@@ -268,17 +266,13 @@ bool ReaderLock::Take(const std::string& dir, std::string& refusal) {
   return true;
 }
 
-bool ReaderLock::Interrupted(const std::string& journalName) const {
-  struct stat st;
-  bool journal =
-      ::lstat((dir_ + "/" + journalName).c_str(), &st) == 0 && (st.st_size > 0 || !S_ISREG(st.st_mode));
-  if (!journal) return false;
+bool ReaderLock::Interrupted(bool journalHoldsChanges) const {
+  if (!journalHoldsChanges) return false;
   // With no copy running, a journal is what a run cut short left.
   if (!shared_ || !Held(fd_, FolderLocks::RunningByte, F_WRLCK)) return true;
   // Copies run: a journal is theirs. Only a commit whose writer is gone before its writes
   // were done is unfinished.
-  uint8_t b[25] = {};
-  if (::pread(fd_, b, sizeof b, 128) != static_cast<ssize_t>(sizeof b) || std::memcmp(b, Magic, 8) != 0)
-    return false;
-  return b[24] != 0 && !Held(fd_, FolderLocks::WriterByte, F_WRLCK);
+  uint8_t b[HeaderLength] = {};
+  if (::pread(fd_, b, sizeof b, HeaderAt) != static_cast<ssize_t>(sizeof b)) return false;
+  return DecodeHeader(b).applying && !Held(fd_, FolderLocks::WriterByte, F_WRLCK);
 }

@@ -122,8 +122,8 @@ class ReaderLock {
   // of the program runs.
   bool Take(const std::string& dir, std::string& refusal);
   // True when an operation was cut short and is not finished: only a start of the
-  // program finishes it.
-  bool Interrupted(const std::string& journalName) const;
+  // program finishes it. `journalHoldsChanges` is Journal::HoldsChanges of the folder.
+  bool Interrupted(bool journalHoldsChanges) const;
 
  private:
   std::string dir_;

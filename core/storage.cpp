@@ -98,14 +98,11 @@ std::string LockHolderText(const std::string& dir) {
   return holder;
 }
 
-namespace {
-
-std::string InUse(const std::string& dir) {
+std::string LockRefusal(const std::string& dir, int err) {
+  if (err != EWOULDBLOCK) return std::string("cannot lock the data files: ") + std::strerror(err);
   std::string holder = LockHolderText(dir);
   return "the data files are in use by " + (holder.empty() ? "another copy of inventory" : holder);
 }
-
-}  // namespace
 
 WriterLock::~WriterLock() { Release(); }
 
@@ -125,9 +122,7 @@ bool WriterLock::Take(Storage& storage, const std::string& dir, const std::strin
     return false;
   }
   auto refused = [&] {
-    int err = errno;
-    refusal =
-        err == EWOULDBLOCK ? InUse(dir) : std::string("cannot lock the data files: ") + std::strerror(err);
+    refusal = LockRefusal(dir, errno);
     Release();
     return false;
   };

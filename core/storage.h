@@ -64,3 +64,6 @@ class WriterLock {
 // Who holds the data files, as the holder wrote it into INVENTRY.LCK ("process N since
 // DATE TIME"); empty when unknown.
 std::string LockHolderText(const std::string& dir);
+// What a lock of the data files that failed with `err` is told to the user: who holds them
+// (EWOULDBLOCK) or why the lock could not be taken.
+std::string LockRefusal(const std::string& dir, int err);

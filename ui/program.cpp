@@ -1,5 +1,6 @@
 #include "ui/program.h"
 
+#include "model/stock_index.h"
 #include "ui/palette.h"
 
 Program::Program(Console& console, Printer& printer_, Platform& platform_, std::string dir, Storage& storage)
@@ -47,14 +48,7 @@ void Program::TurnTaken() {
 
 void Program::TablesReloaded() {
   // The item on the screen is the same record wherever its entry now stands.
-  if (CurrentMasterRecord <= 0) return;
-  auto at = [&](int k) { return StockIndex[static_cast<size_t>(k)].masterRecord == CurrentMasterRecord; };
-  if (IndexPosition > 0 && IndexPosition <= StockIndexCount && at(IndexPosition)) return;
-  for (int k = 1; k <= StockIndexCount && k < static_cast<int>(StockIndex.size()); ++k)
-    if (at(k)) {
-      IndexPosition = static_cast<int16_t>(k);
-      return;
-    }
+  if (CurrentMasterRecord > 0) IndexPosition = IndexPositionOf(*this, CurrentMasterRecord, IndexPosition);
 }
 
 Program::~Program() {

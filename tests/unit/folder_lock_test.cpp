@@ -152,7 +152,7 @@ TEST(SeveralCopies, TheExportsLockReadsBesideRunningCopies) {
   ReaderLock reader;
   std::string refusal;
   ASSERT_TRUE(reader.Take(dir.path(), refusal)) << refusal;
-  EXPECT_FALSE(reader.Interrupted(Journal::FileName));
+  EXPECT_FALSE(reader.Interrupted(Journal::HoldsChanges(dir.path())));
 }
 
 }  // namespace
