@@ -1,8 +1,10 @@
 #include "core/folder_lock.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +19,8 @@ constexpr size_t HolderLength = 128;
 constexpr off_t HeaderAt = 128;
 constexpr size_t HeaderLength = 33;
 constexpr char Magic[8] = {'I', 'N', 'V', 'L', 'C', 'K', '0', '1'};
+// Nanoseconds a waiter goes on trying before it sleeps until the holder lets go.
+constexpr long TriesFor = 100 * 1000;
 
 int Flock(int fd, int how) {
   int r;
@@ -78,10 +82,17 @@ bool FolderLocks::TrySet(int64_t at, short type) {
 }
 
 void FolderLocks::Set(int64_t at, short type, bool wait) {
-  if (!wait) {
-    TrySet(at, type);
-    return;
-  }
+  if (TrySet(at, type) || !wait) return;
+  // Most holds another copy has are a small commit's writes, or a lookup's reads: over
+  // before a sleeping waiter would be woken. So it tries again a little while, giving
+  // way to anything else that wants this processor, before it sleeps.
+  struct timespec start = {}, now = {};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  do {
+    ::sched_yield();
+    if (TrySet(at, type)) return;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+  } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < TriesFor);
   if (!OfdLock(fd_, at, type, true)) throw FatalError(FailureText(errno) + " in " + FileName);
 }
 
@@ -162,15 +173,19 @@ std::string FolderLocks::WriterHolder() const {
 
 void FolderLocks::BeginRead() {
   if (reads_++ > 0) return;
-  // Taken at once when no writer waits to write; a stream of readers must not keep out
-  // one that does, so then behind it.
-  if (TrySet(SharedByte, F_RDLCK)) {
-    if (!Held(fd_, PendingByte, F_RDLCK)) return;
-    Set(SharedByte, F_UNLCK, false);
+  // A writer about to write the data files holds Pending: a stream of readers must not
+  // keep it out, so new ones go behind it. One that came before it is only waited for.
+  if (!Held(fd_, PendingByte, F_RDLCK)) {
+    if (TrySet(SharedByte, F_RDLCK)) return;
+  } else if (!Held(fd_, SharedByte, F_RDLCK)) {
+    // Its writes wait for readers that came before: behind it until they are done.
+    Set(PendingByte, F_RDLCK, true);
+    Set(SharedByte, F_RDLCK, true);
+    Set(PendingByte, F_UNLCK, false);
+    return;
   }
-  Set(PendingByte, F_RDLCK, true);
+  // Its writes are under way; they end by letting go of Shared.
   Set(SharedByte, F_RDLCK, true);
-  Set(PendingByte, F_UNLCK, false);
 }
 
 void FolderLocks::EndRead() {
