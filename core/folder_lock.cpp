@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t HolderLength = 128;
 constexpr off_t HeaderAt = 128;
-constexpr size_t HeaderLength = 33;
+constexpr size_t HeaderLength = 33 + 8 * FolderHeader::Slots;
 constexpr char Magic[8] = {'I', 'N', 'V', 'L', 'C', 'K', '0', '1'};
 // Nanoseconds a waiter goes on trying before it sleeps until the holder lets go.
 constexpr long TriesFor = 100 * 1000;
@@ -64,6 +64,15 @@ bool Held(int fd, int64_t at, short type) {
 }
 
 }  // namespace
+
+size_t FolderHeader::SlotOf(const std::string& name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : name) {
+    h ^= static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    h *= 16777619u;
+  }
+  return h % Slots;
+}
 
 FolderLocks::~FolderLocks() { Release(); }
 
@@ -233,6 +242,7 @@ FolderHeader DecodeHeader(const uint8_t* b) {
   h.journalEnd = Get64(b + 16);
   h.applying = b[24] != 0;
   h.names = Get64(b + 25);
+  for (size_t k = 0; k < FolderHeader::Slots; ++k) h.changed[k] = Get64(b + 33 + 8 * k);
   return h;
 }
 
@@ -245,6 +255,7 @@ void FolderLocks::WriteHeader(const FolderHeader& h) {
   Put64(b + 16, h.journalEnd);
   b[24] = h.applying ? 1 : 0;
   Put64(b + 25, h.names);
+  for (size_t k = 0; k < FolderHeader::Slots; ++k) Put64(b + 33 + 8 * k, h.changed[k]);
   if (storage_->Write(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength))
     throw FatalError(FailureText(errno) + " in " + FileName);
 }

@@ -171,6 +171,45 @@ TEST(SeveralCopies, EachSeesTheOthersCommitsAndTheyShareOneJournal) {
   EXPECT_EQ(ReadFileBytes(cut.File("A.DT2")), after);
 }
 
+// What a copy that catches up is told may have changed: the files the commits it missed
+// wrote, whatever the case of the name it knows them by; nothing for a checkpoint; every
+// file for a commit it finished for a copy that died.
+TEST(SeveralCopies, ACatchingUpCopyIsToldWhichFilesMayHaveChanged) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  Copy a(PosixStorage(), dir.path()), b(PosixStorage(), dir.path());
+  std::vector<std::string> changed;
+  b.journal.OnMoved([&] {
+    changed.clear();
+    for (const char* name : {"A.DT2", "a.dt2", "B.DT2"})
+      if (b.journal.Changed(name)) changed.push_back(name);
+  });
+  WriteRecords(a.journal, Nines, Nines);
+  b.journal.CatchUp();
+  EXPECT_EQ(changed, (std::vector<std::string>{"A.DT2", "a.dt2"}));
+  a.journal.Checkpoint();
+  changed = {"none reported"};
+  b.journal.CatchUp();
+  EXPECT_TRUE(changed.empty());
+
+  // Cut short at each call in turn, until the first at which its commit had reached the
+  // journal and is finished here.
+  for (long n = 1; ReadFileBytes(dir.File("A.DT2")) != std::vector<uint8_t>(10, 7); ++n) {
+    ASSERT_LT(n, 20);
+    FaultStorage faults(dir.path());
+    {
+      Copy dying(faults, dir.path());
+      faults.Arm(n, FaultStorage::Fault::Crash);
+      try {
+        WriteRecords(dying.journal, Sevens, Sevens);
+      } catch (const SimulatedCrash&) {
+      }
+    }
+    b.journal.CatchUp();
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"A.DT2", "a.dt2", "B.DT2"}));
+}
+
 // A copy that dies at any call of a commit, beside one that runs on: the survivor sees
 // the files before the commit or after it, never between, and can write on.
 TEST(SeveralCopies, ACopyThatDiesInACommitLeavesItWholeOrUndoneForTheOthers) {
