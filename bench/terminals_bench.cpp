@@ -4,17 +4,25 @@
 // with them busy, its limit the one without, and its counter vs_alone their ratio.
 //
 // The copies live in a folder of their own (a copy of the largest data set), so that the
-// other rows' data is not disturbed; each joins the folder's locks as a run does, as
-// threads of this process (the locks keep two copies in one process apart as well).
+// other rows' data is not disturbed. The timed copy runs here; each other copy is a
+// process of its own, started alike for both sides, as each terminal is one (a session of
+// its own): nothing is shared with it but the files and their locks, not this process's
+// memory, allocator or table of descriptors.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/bench.h"
@@ -52,52 +60,43 @@ struct Copy {
   Program& p() { return h->p; }
 };
 
-// The office's writer and two counters that only read, on one folder.
-struct Terminals {
-  explicit Terminals(const std::string& folder)
-      : dir(MakeFolder(folder)), writer(dir, false), reader(dir, true), second(dir, true) {
-    posting = BenchPosting(writer.p());
-    logged = writer.p().files.movementLog.Count();
-    key = KeyAt(reader.p(), BenchPostingPosition);
+const std::string& Folder() {
+  static const std::string dir = [] {
+    std::string d = Largest().Scratch("terminals");
+    std::filesystem::create_directories(d);
+    WriteSample(d, LargestSample());
+    return d;
+  }();
+  return dir;
+}
+
+// The office's postings on one copy: back and forth, so that the figures stay where they
+// were.
+struct Poster {
+  explicit Poster(Copy& c) : copy(c), posting(BenchPosting(c.p())), logged(c.p().files.movementLog.Count()) {}
+  // A posting as the stock movement screen makes it after its key: under the copy's
+  // read. True when the log is to be cut back, which the caller leaves out of the time.
+  bool PostOnce() {
+    Program& p = copy.p();
+    posting.quantity = (++postings % 2) ? 1 : -1;
+    copy.locks.BeginRead();
+    PostingOutcome outcome = PostMovement(p, posting).outcome;
+    copy.locks.EndRead();
+    if (outcome != PostingOutcome::Posted) throw std::runtime_error("the posting was refused");
+    return p.MovementCount >= logged + 10000;
   }
-  static std::string MakeFolder(const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    WriteSample(dir, LargestSample());
-    return dir;
+  void CutLogBack() {
+    Program& p = copy.p();
+    copy.locks.BeginRead();
+    p.files.movementLog.Truncate(logged);
+    p.MovementCount = logged;
+    copy.locks.EndRead();
   }
-  std::string dir;
-  Copy writer, reader, second;
+  Copy& copy;
   MovementPosting posting;
   int16_t logged = 0;
-  std::atomic<long> postings{0};
-  std::string key;
+  long postings = 0;
 };
-
-Terminals& Shared() {
-  static Terminals t(Largest().Scratch("terminals"));
-  return t;
-}
-
-// A posting as the stock movement screen makes it after its key: under the copy's read,
-// back and forth so that the figures stay where they were. The log is cut back now and
-// then, and that cut is the caller's to leave out of the time.
-bool PostOnce(Terminals& t) {
-  Program& p = t.writer.p();
-  t.posting.quantity = (++t.postings % 2) ? 1 : -1;
-  t.writer.locks.BeginRead();
-  PostingOutcome outcome = PostMovement(p, t.posting).outcome;
-  t.writer.locks.EndRead();
-  if (outcome != PostingOutcome::Posted) throw std::runtime_error("the posting was refused");
-  return p.MovementCount >= t.logged + 10000;
-}
-
-void CutLogBack(Terminals& t) {
-  Program& p = t.writer.p();
-  t.writer.locks.BeginRead();
-  p.files.movementLog.Truncate(t.logged);
-  p.MovementCount = t.logged;
-  t.writer.locks.EndRead();
-}
 
 // The counter's lookup as the stock screen makes it: the read taken after the key, the
 // tables brought up to date, the number found, the item's master and its stores' records
@@ -126,33 +125,98 @@ void ReadForReport(Copy& c) {
   c.locks.EndRead();
 }
 
-// Other copies busy on their own threads until it goes; the first failure of one is kept.
-class Busy {
+// Other copies, each in a process of its own: joined and with their files open before the
+// time starts, then busy with their work over and over, or idle, until they are stopped.
+class Others {
  public:
-  template <class Work>
-  void Start(Work work) {
-    threads_.emplace_back([this, work] {
-      try {
-        while (!stop_.load(std::memory_order_relaxed)) work();
-      } catch (const std::exception& e) {
-        failed_.store(true);
-        stop_.store(true);
-        std::fprintf(stderr, "inventory-bench: another copy failed: %s\n", e.what());
-      }
-    });
+  // What a busy copy does, once; and what it puts back before it ends.
+  struct Work {
+    std::function<void()> once;
+    std::function<void()> end = [] {};
+  };
+  Others() {
+    void* m = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::runtime_error("mmap failed");
+    shared_ = new (m) Shared;
   }
+  ~Others() {
+    Stop();
+    ::munmap(shared_, sizeof(Shared));
+  }
+  Others(const Others&) = delete;
+  Others& operator=(const Others&) = delete;
+
+  // `setUp` makes the process's copy its work needs; `work` runs when busy.
+  void Start(bool readOnly, bool busy, std::function<Work(Copy&)> setUp) {
+    int ready[2];
+    if (::pipe(ready) != 0) throw std::runtime_error("pipe failed");
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+      ::close(ready[0]);
+      Run(readOnly, busy, setUp, ready[1]);
+    }
+    ::close(ready[1]);
+    children_.push_back(pid);
+    char c = 0;
+    // One byte once the copy is joined and loaded; none when it failed.
+    if (::read(ready[0], &c, 1) != 1) shared_->failed.store(true);
+    ::close(ready[0]);
+  }
+  long Done() const { return shared_->done.load(); }
+  // False with the first failure of one written out.
   bool Stop() {
-    stop_.store(true);
-    for (std::thread& t : threads_) t.join();
-    threads_.clear();
-    stop_.store(false);
-    return !failed_.exchange(false);
+    shared_->stop.store(true);
+    for (pid_t pid : children_) {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) shared_->failed.store(true);
+    }
+    children_.clear();
+    shared_->stop.store(false);
+    if (!shared_->failed.exchange(false)) return true;
+    std::fprintf(stderr, "inventory-bench: another copy failed: %s\n", shared_->failure);
+    return false;
   }
 
  private:
-  std::vector<std::thread> threads_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> failed_{false};
+  struct Shared {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    std::atomic<long> done{0};
+    char failure[200] = "";
+  };
+  [[noreturn]] void Run(bool readOnly, bool busy, const std::function<Work(Copy&)>& setUp, int ready) {
+    int status = 0;
+    try {
+      // Destroyed before the process ends, as a copy that is closed lets go of the folder.
+      auto copy = std::make_unique<Copy>(Folder(), readOnly);
+      Work work = setUp(*copy);
+      char c = 1;
+      if (::write(ready, &c, 1) != 1) throw std::runtime_error("the bench went away");
+      ::close(ready);
+      while (!shared_->stop.load(std::memory_order_relaxed)) {
+        if (busy) {
+          work.once();
+          shared_->done.fetch_add(1, std::memory_order_relaxed);
+        } else {
+          struct timespec pause {
+            0, 1000 * 1000
+          };
+          ::nanosleep(&pause, nullptr);
+        }
+      }
+      work.end();
+    } catch (const std::exception& e) {
+      std::snprintf(shared_->failure, sizeof shared_->failure, "%s", e.what());
+      status = 1;
+    }
+    // Not the bench's own exit: its objects belong to the process that made them.
+    ::_exit(status);
+  }
+  Shared* shared_ = nullptr;
+  std::vector<pid_t> children_;
 };
 
 // The two sides' times per operation in this run, for the counter and the note.
@@ -181,24 +245,27 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void Lookups(benchmark::State& state, bool withWriter) {
-  Terminals& t = Shared();
-  Busy others;
-  if (withWriter)
-    others.Start([&t] {
-      if (PostOnce(t)) CutLogBack(t);
-    });
-  LookUp(t.reader, t.key);
-  long postedBefore = t.postings;
+  static Copy reader(Folder(), true);
+  static const std::string key = KeyAt(reader.p(), BenchPostingPosition);
+  Others others;
+  others.Start(false, withWriter, [](Copy& writer) {
+    auto poster = std::make_shared<Poster>(writer);
+    return Others::Work{[poster] {
+                          if (poster->PostOnce()) poster->CutLogBack();
+                        },
+                        [poster] { poster->CutLogBack(); }};
+  });
+  LookUp(reader, key);
+  long postedBefore = others.Done();
   Clock::time_point start = Clock::now();
-  for (auto _ : state) LookUp(t.reader, t.key);
+  for (auto _ : state) LookUp(reader, key);
   double seconds = Since(start);
-  long posted = t.postings - postedBefore;
+  long posted = others.Done() - postedBefore;
   if (!others.Stop()) return state.SkipWithError("the writer failed");
-  // Each commit seen makes the next lookup read the tables again.
+  // Each commit seen makes the next lookup catch up.
   if (withWriter && state.iterations() > 0)
     state.counters["commits_per_lookup"] =
         static_cast<double>(posted) / static_cast<double>(state.iterations());
-  if (withWriter) CutLogBack(t);
   LookupBeside().Record(state, seconds, withWriter);
 }
 
@@ -206,24 +273,26 @@ void LookupWithWriter(benchmark::State& state) { Lookups(state, true); }
 void LookupAlone(benchmark::State& state) { Lookups(state, false); }
 
 void Postings(benchmark::State& state, bool withReaders) {
-  Terminals& t = Shared();
-  Busy others;
-  if (withReaders)
-    for (Copy* c : {&t.reader, &t.second}) others.Start([c] { ReadForReport(*c); });
+  static Copy writer(Folder(), false);
+  static Poster poster(writer);
+  Others others;
+  for (int k = 0; k < 2; ++k)
+    others.Start(true, withReaders,
+                 [](Copy& reader) { return Others::Work{[&reader] { ReadForReport(reader); }}; });
   double seconds = 0;
   Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    if (PostOnce(t)) {
+    if (poster.PostOnce()) {
       seconds += Since(start);
       state.PauseTiming();
-      CutLogBack(t);
+      poster.CutLogBack();
       state.ResumeTiming();
       start = Clock::now();
     }
   }
   seconds += Since(start);
   if (!others.Stop()) return state.SkipWithError("a reader failed");
-  CutLogBack(t);
+  poster.CutLogBack();
   PostingBeside().Record(state, seconds, withReaders);
 }
 

@@ -1,8 +1,10 @@
 #include "core/folder_lock.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +17,10 @@ namespace {
 
 constexpr size_t HolderLength = 128;
 constexpr off_t HeaderAt = 128;
-constexpr size_t HeaderLength = 33;
+constexpr size_t HeaderLength = 33 + 8 * FolderHeader::Slots;
 constexpr char Magic[8] = {'I', 'N', 'V', 'L', 'C', 'K', '0', '1'};
+// Nanoseconds a waiter goes on trying before it sleeps until the holder lets go.
+constexpr long TriesFor = 100 * 1000;
 
 int Flock(int fd, int how) {
   int r;
@@ -61,6 +65,15 @@ bool Held(int fd, int64_t at, short type) {
 
 }  // namespace
 
+size_t FolderHeader::SlotOf(const std::string& name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : name) {
+    h ^= static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    h *= 16777619u;
+  }
+  return h % Slots;
+}
+
 FolderLocks::~FolderLocks() { Release(); }
 
 void FolderLocks::Release() {
@@ -78,10 +91,17 @@ bool FolderLocks::TrySet(int64_t at, short type) {
 }
 
 void FolderLocks::Set(int64_t at, short type, bool wait) {
-  if (!wait) {
-    TrySet(at, type);
-    return;
-  }
+  if (TrySet(at, type) || !wait) return;
+  // Most holds another copy has are a small commit's writes, or a lookup's reads: over
+  // before a sleeping waiter would be woken. So it tries again a little while, giving
+  // way to anything else that wants this processor, before it sleeps.
+  struct timespec start = {}, now = {};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  do {
+    ::sched_yield();
+    if (TrySet(at, type)) return;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+  } while ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) < TriesFor);
   if (!OfdLock(fd_, at, type, true)) throw FatalError(FailureText(errno) + " in " + FileName);
 }
 
@@ -162,15 +182,19 @@ std::string FolderLocks::WriterHolder() const {
 
 void FolderLocks::BeginRead() {
   if (reads_++ > 0) return;
-  // Taken at once when no writer waits to write; a stream of readers must not keep out
-  // one that does, so then behind it.
-  if (TrySet(SharedByte, F_RDLCK)) {
-    if (!Held(fd_, PendingByte, F_RDLCK)) return;
-    Set(SharedByte, F_UNLCK, false);
+  // A writer about to write the data files holds Pending: a stream of readers must not
+  // keep it out, so new ones go behind it. One that came before it is only waited for.
+  if (!Held(fd_, PendingByte, F_RDLCK)) {
+    if (TrySet(SharedByte, F_RDLCK)) return;
+  } else if (!Held(fd_, SharedByte, F_RDLCK)) {
+    // Its writes wait for readers that came before: behind it until they are done.
+    Set(PendingByte, F_RDLCK, true);
+    Set(SharedByte, F_RDLCK, true);
+    Set(PendingByte, F_UNLCK, false);
+    return;
   }
-  Set(PendingByte, F_RDLCK, true);
+  // Its writes are under way; they end by letting go of Shared.
   Set(SharedByte, F_RDLCK, true);
-  Set(PendingByte, F_UNLCK, false);
 }
 
 void FolderLocks::EndRead() {
@@ -218,6 +242,7 @@ FolderHeader DecodeHeader(const uint8_t* b) {
   h.journalEnd = Get64(b + 16);
   h.applying = b[24] != 0;
   h.names = Get64(b + 25);
+  for (size_t k = 0; k < FolderHeader::Slots; ++k) h.changed[k] = Get64(b + 33 + 8 * k);
   return h;
 }
 
@@ -230,6 +255,7 @@ void FolderLocks::WriteHeader(const FolderHeader& h) {
   Put64(b + 16, h.journalEnd);
   b[24] = h.applying ? 1 : 0;
   Put64(b + 25, h.names);
+  for (size_t k = 0; k < FolderHeader::Slots; ++k) Put64(b + 33 + 8 * k, h.changed[k]);
   if (storage_->Write(fd_, b, HeaderLength, HeaderAt) != static_cast<ssize_t>(HeaderLength))
     throw FatalError(FailureText(errno) + " in " + FileName);
 }

@@ -17,6 +17,9 @@
 //                  with no writer alive, a copy was cut short and the journal finishes it
 //   153     8      moves with every commit that created or removed a file: only then
 //                  may a copy's open files have lost their names
+//   161     256    32 slots of 8: in slot FolderHeader::SlotOf(name), the counter of the
+//                  last commit that changed a file of that name: a copy that sees the
+//                  counter move reads again only what may have changed
 //
 // The header is never synced: it describes the copies that are running. After the last
 // one ends (or the machine stops) the first copy to start is alone and recovers from the
@@ -35,16 +38,21 @@
 // while an older copy runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/storage.h"
 
 struct FolderHeader {
+  static constexpr size_t Slots = 32;
+  // The slot of a file's name, whatever the case of its letters.
+  static size_t SlotOf(const std::string& name);
   uint64_t counter = 0;
   uint64_t journalEnd = 0;
   bool applying = false;
   uint64_t names = 0;
+  std::array<uint64_t, Slots> changed{};
 };
 
 class FolderLocks {

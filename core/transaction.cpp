@@ -300,9 +300,12 @@ void Journal::StartShared() {
   h.journalEnd = 0;
   h.applying = false;
   ++h.counter;
+  // The recovery that follows may change any file.
+  h.changed.fill(h.counter);
   locks_->WriteHeader(h);
   seen_ = h.counter;
   seenNames_ = h.names;
+  changed_ = h.changed;
 }
 
 std::string Journal::JoinCopies(FolderLocks& locks, bool alone) {
@@ -319,6 +322,8 @@ std::string Journal::JoinCopies(FolderLocks& locks, bool alone) {
 }
 
 void Journal::Moved(const FolderHeader& h) {
+  movedSince_ = seen_;
+  changed_ = h.changed;
   CloseFds();
   end_ = static_cast<off_t>(h.journalEnd);
   allocated_ = 0;
@@ -334,6 +339,7 @@ void Journal::Moved(const FolderHeader& h) {
 }
 
 void Journal::FinishForeign() {
+  const uint64_t since = seen_, namesSince = seenNames_;
   locks_->BeginApply();
   struct Done {
     FolderLocks& l;
@@ -349,8 +355,17 @@ void Journal::FinishForeign() {
   end_ = 0;
   ++seen_;
   ++seenNames_;
+  // Which files the commit changed is in the journal it replayed, now gone.
+  changed_.fill(seen_);
   WriteHeader(false);
+  // For this copy as well, everything it read before may have changed.
+  seen_ = since;
+  seenNames_ = namesSince;
   Moved(locks_->ReadHeader());
+}
+
+bool Journal::Changed(const std::string& name) const {
+  return changed_[FolderHeader::SlotOf(name)] > movedSince_;
 }
 
 void Journal::WriteHeader(bool applying) {
@@ -360,6 +375,7 @@ void Journal::WriteHeader(bool applying) {
   h.journalEnd = static_cast<uint64_t>(end_);
   h.applying = applying;
   h.names = seenNames_;
+  h.changed = changed_;
   locks_->WriteHeader(h);
 }
 
@@ -707,6 +723,8 @@ void Journal::End(bool commit) {
     if (locks_) {
       ++seen_;
       if (renamed_) ++seenNames_;
+      for (const auto* names : {&order_, &removed_})
+        for (const std::string& name : *names) changed_[FolderHeader::SlotOf(name)] = seen_;
       WriteHeader(false);
     }
   }

@@ -55,6 +55,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -168,6 +169,9 @@ class Journal {
   // Whether the commits the last OnMoved call reported created or removed a file: only
   // then may a data file that is open have lost its name.
   bool NamesMoved() const { return namesMoved_; }
+  // Whether those commits may have changed the file `name` (a posting leaves the index
+  // as it was): false only when none did.
+  bool Changed(const std::string& name) const;
   // A copy that never writes (--read-only; its data files refuse writes): its end leaves
   // the journal to the copies that write. It still takes a turn to hold the files still
   // (a backup) and finishes a commit whose copy died.
@@ -247,6 +251,10 @@ class Journal {
   bool foreign_ = false;  // other copies wrote since the last checkpoint
   bool neverWrites_ = false;
   uint64_t seenNames_ = 0;  // the header's names counter as this copy last knew it
+  // The header's slots as this copy last knew them, and the counter before the commits
+  // the last OnMoved call reported.
+  std::array<uint64_t, FolderHeader::Slots> changed_{};
+  uint64_t movedSince_ = 0;
   bool namesMoved_ = true;
   bool renamed_ = false;  // the commit being applied created or removed a file
 };

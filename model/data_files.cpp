@@ -89,10 +89,17 @@ void RefreshTables(Inventory& p) {
     OpenDataFiles(p, !p.ReadOnly);
   }
   CountRecords(p);
+  const size_t room = static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1;
+  // Most commits (a posting) change neither file the tables come from: what was loaded
+  // from them stands.
+  if (!unnamed && !p.journal.Changed(p.files.stockIndex.name()) &&
+      !p.journal.Changed(p.files.storeInfo.name()) && p.StockIndex.size() >= room) {
+    p.TablesReloaded();
+    return;
+  }
   std::vector<uint8_t> index = ReadRecords(p.files.stockIndex, p.StockIndexCount);
   std::vector<uint8_t> stores = ReadRecords(p.files.storeInfo, p.StoreCount);
-  if (index != p.LoadedIndexBytes || stores != p.LoadedStoreBytes ||
-      p.StockIndex.size() < static_cast<size_t>(std::max<int>(p.NextMasterRecord, p.StockIndexCount)) + 1) {
+  if (index != p.LoadedIndexBytes || stores != p.LoadedStoreBytes || p.StockIndex.size() < room) {
     p.LoadedIndexBytes = std::move(index);
     p.LoadedStoreBytes = std::move(stores);
     DecodeTables(p);

@@ -10,12 +10,16 @@
 #include "core/folder_lock.h"
 #include "model/code_line.h"
 #include "model/data_files.h"
+#include "model/delete_stock_number.h"
 #include "model/file_names.h"
+#include "model/index_entry_change.h"
 #include "model/movement_close_out.h"
 #include "model/movement_posting.h"
 #include "model/new_stock_item.h"
 #include "model/save_stock_item.h"
+#include "model/stock_index.h"
 #include "model/store_location.h"
+#include "model/write_turn.h"
 #include "st/stock_screen.h"
 #include "stock_fixture.h"
 
@@ -188,6 +192,102 @@ TEST_F(TwoTerminals, ALineChangedElsewhereIsNotSaved) {
   mine.abbreviation = FieldText("SW", mine.abbreviation.size());
   EXPECT_EQ(SaveStoreLocation(p(), 2, mine, shown), StoreLocationSave::ChangedElsewhere);
   EXPECT_EQ(Bytes("STRINF.DT2"), before);
+}
+
+// What a copy keeps from the files after it caught up with another's commit must be what
+// a copy that loads them afresh reads, whether the commit touched the files the tables
+// come from or not; on data with zero bytes in its texts, figures at the ends of their
+// range, an index entry that names no master record, and store lines past the fifteenth.
+class TwoTerminalsOnOddData : public TwoTerminals {
+ protected:
+  void SetUp() override {
+    for (int line = 3; line <= 17; ++line)
+      fixture.Store(line, std::string{'S', static_cast<char>('A' + line)}, "STORE");
+    fixture.Store(18, std::string("Z\0", 2), std::string("NUL\0NAME", 8), std::string(7, '\0'));
+    fixture.Item(3, std::string("C3\0\0X", 5), std::string("ZERO\0BYTES", 10), std::string(2, '\0'))
+        .Line(3, 15, {.price = -1e30f, .begin = -32768, .in = 32767, .out = -32768, .total = 32767});
+    fixture.IndexEntry(4, "NOMASTER", 999);
+    TwoTerminals::SetUp();
+  }
+};
+
+TEST_F(TwoTerminalsOnOddData, TheTablesOfACopyThatCaughtUpAreTheFilesAsTheyNowAre) {
+  // As the stock screen changes a number: the entry at once, then the item with its
+  // re-sort.
+  auto renumbered = [](std::string number) {
+    return [number](Inventory& inv) {
+      const int16_t position = IndexPositionOf(inv, 1, 1);
+      RenumberIndexEntry(inv, position, FieldText(number, 14));
+      ItemOnFile item = ReadItemOnFile(inv, 1);
+      item.master.stockNumber = FieldText(number, 14);
+      SaveStockItem(inv, 1, position, item.master, item.lines);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Inventory&)> elsewhere;  // what copy A does
+  };
+  const Case cases[] = {
+      {"a posting", [](Inventory& inv) { PostMovement(inv, Moving(5)); }},
+      {"a posting to the item of odd figures",
+       [](Inventory& inv) {
+         MovementPosting m = Moving(-32767);
+         m.masterRecord = 3;
+         m.fromLocation = "SR";
+         PostMovement(inv, m);
+       }},
+      {"a save of the description",
+       [](Inventory& inv) {
+         ItemOnFile item = ReadItemOnFile(inv, 2);
+         item.master.description = FieldText(std::string("NEW\0", 4), 35);
+         SaveStockItem(inv, 2, IndexPositionOf(inv, 2, 2), item.master, item.lines);
+       }},
+      {"a new stock number, re-sorted", renumbered("Z999")},
+      {"a number with zero bytes", renumbered(std::string("\0A\0", 3))},
+      {"a new item",
+       [](Inventory& inv) {
+         StockMasterRecord m;
+         m.stockNumber = FieldText("E500", 14);
+         ItemStoreRecords lines{};
+         AddNewStockItem(inv, m, lines);
+       }},
+      {"a deletion", [](Inventory& inv) { DeleteStockItem(inv, *FindStockNumber(inv, "B200")); }},
+      {"a store line",
+       [](Inventory& inv) {
+         StoreInfoRecord r = inv.files.storeInfo.Read<StoreInfoRecord>(2);
+         r.name = FieldText(std::string("TWO\0", 4), r.name.size());
+         SaveStoreLocation(inv, 2, r);
+       }},
+      {"a category line",
+       [](Inventory& inv) {
+         WriteCodeLine(inv, CategoryCodeFile, 2, {"TL", "TOOLS"});
+       }},
+      {"a close-out", [](Inventory& inv) { CloseOutMovements(inv); }},
+      {"a re-sort",
+       [](Inventory& inv) {
+         WriteTurn turn(inv);
+         ResortStockIndex(inv);
+       }},
+      {"a checkpoint", [](Inventory& inv) { inv.journal.Checkpoint(); }},
+  };
+  for (const Case& c : cases) {
+    c.elsewhere(*a);
+    CatchUp(p());
+    FolderLocks locks;
+    Inventory fresh(dir.path());
+    JoinAndLoad(locks, fresh);
+    fresh.journal.NeverWrites();
+    const Inventory& b = p();
+    EXPECT_EQ(b.StockIndex, fresh.StockIndex) << c.name;
+    EXPECT_EQ(b.StoreTable, fresh.StoreTable) << c.name;
+    EXPECT_EQ(b.LoadedIndexBytes, fresh.LoadedIndexBytes) << c.name;
+    EXPECT_EQ(b.LoadedStoreBytes, fresh.LoadedStoreBytes) << c.name;
+    const auto counts = [](const Inventory& inv) {
+      return std::vector<int>{inv.StockIndexCount, inv.NextMasterRecord, inv.FreeSlotCount,    inv.StoreCount,
+                              inv.MovementCount,   inv.CategoryCount,    inv.ManufacturerCount};
+    };
+    EXPECT_EQ(counts(b), counts(fresh)) << c.name;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/datafile.h"
@@ -39,6 +42,81 @@ void WriteRecords(Journal& journal, const std::vector<uint8_t>& first, const std
 
 const std::vector<uint8_t> Before = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 const std::vector<uint8_t> Nines = {9, 9, 9, 9, 9}, Sevens = {7, 7, 7, 7, 7};
+
+// A copy's locks alone, joined to the folder.
+struct Locks {
+  FolderLocks locks;
+  explicit Locks(const std::string& dir) {
+    bool alone = false;
+    std::string refusal;
+    EXPECT_TRUE(locks.Join(PosixStorage(), dir, "12-25-2026 09:00", alone, refusal)) << refusal;
+    if (alone) locks.Share();
+  }
+};
+
+// Whether `start` is still waiting a while after it was begun on a thread of its own.
+class Waiter {
+ public:
+  template <class Start>
+  explicit Waiter(Start start)
+      : thread_([this, start] {
+          start();
+          done_.store(true);
+        }) {}
+  ~Waiter() { thread_.join(); }
+  bool Waits() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !done_.load();
+  }
+  bool Ends() {
+    for (int i = 0; i < 200 && !done_.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done_.load();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// A commit's writes wait for the reads begun before them, and a read begun while they
+// wait or run waits until they are done: readers see the files before the commit or after.
+TEST(SeveralCopies, ACommitsWritesAndReadsExcludeEachOther) {
+  TempDir dir;
+  Locks reader(dir.path()), writer(dir.path()), late(dir.path());
+  for (bool writerReads : {false, true}) {
+    SCOPED_TRACE(writerReads ? "the writer reads as well" : "the writer does not read");
+    if (writerReads) writer.locks.BeginRead();
+    reader.locks.BeginRead();
+    {
+      Waiter apply([&] { writer.locks.BeginApply(); });
+      EXPECT_TRUE(apply.Waits()) << "the writes begin while a read is under way";
+      // Behind the waiting writer, not beside the first reader.
+      Waiter read([&] { late.locks.BeginRead(); });
+      bool behind = read.Waits();
+      EXPECT_TRUE(behind) << "a new reader keeps the waiting writer out";
+      if (!behind) late.locks.EndRead();  // or it would keep it out for good
+      reader.locks.EndRead();
+      EXPECT_TRUE(apply.Ends());
+      if (behind) {
+        EXPECT_TRUE(read.Waits()) << "a reader begins during the writes";
+      }
+      writer.locks.EndApply();
+      EXPECT_TRUE(read.Ends());
+      if (behind) late.locks.EndRead();
+    }
+    // A read begun while the writes run waits for their end alone.
+    writer.locks.BeginApply();
+    {
+      Waiter read([&] { reader.locks.BeginRead(); });
+      EXPECT_TRUE(read.Waits());
+      writer.locks.EndApply();
+      EXPECT_TRUE(read.Ends());
+    }
+    EXPECT_EQ(writer.locks.Reading(), writerReads);
+    reader.locks.EndRead();
+    if (writerReads) writer.locks.EndRead();
+  }
+}
 
 TEST(SeveralCopies, WritersTakeTurnsAndAWaiterMayGiveUp) {
   TempDir dir;
@@ -91,6 +169,45 @@ TEST(SeveralCopies, EachSeesTheOthersCommitsAndTheyShareOneJournal) {
   Journal fresh(PosixStorage(), cut.path());
   EXPECT_EQ(fresh.Recover(), "An interrupted change of two records was completed");
   EXPECT_EQ(ReadFileBytes(cut.File("A.DT2")), after);
+}
+
+// What a copy that catches up is told may have changed: the files the commits it missed
+// wrote, whatever the case of the name it knows them by; nothing for a checkpoint; every
+// file for a commit it finished for a copy that died.
+TEST(SeveralCopies, ACatchingUpCopyIsToldWhichFilesMayHaveChanged) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  Copy a(PosixStorage(), dir.path()), b(PosixStorage(), dir.path());
+  std::vector<std::string> changed;
+  b.journal.OnMoved([&] {
+    changed.clear();
+    for (const char* name : {"A.DT2", "a.dt2", "B.DT2"})
+      if (b.journal.Changed(name)) changed.push_back(name);
+  });
+  WriteRecords(a.journal, Nines, Nines);
+  b.journal.CatchUp();
+  EXPECT_EQ(changed, (std::vector<std::string>{"A.DT2", "a.dt2"}));
+  a.journal.Checkpoint();
+  changed = {"none reported"};
+  b.journal.CatchUp();
+  EXPECT_TRUE(changed.empty());
+
+  // Cut short at each call in turn, until the first at which its commit had reached the
+  // journal and is finished here.
+  for (long n = 1; ReadFileBytes(dir.File("A.DT2")) != std::vector<uint8_t>(10, 7); ++n) {
+    ASSERT_LT(n, 20);
+    FaultStorage faults(dir.path());
+    {
+      Copy dying(faults, dir.path());
+      faults.Arm(n, FaultStorage::Fault::Crash);
+      try {
+        WriteRecords(dying.journal, Sevens, Sevens);
+      } catch (const SimulatedCrash&) {
+      }
+    }
+    b.journal.CatchUp();
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"A.DT2", "a.dt2", "B.DT2"}));
 }
 
 // A copy that dies at any call of a commit, beside one that runs on: the survivor sees
