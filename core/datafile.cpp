@@ -100,17 +100,17 @@ void DataFile::Open(bool mayCreate) {
     if (errno == EISDIR) throw FatalError(name_ + " is a directory, not a data file");
     Fail(errno);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  mode_t mode = 0;
+  if (FileMode(fd, &mode) != 0) {
     int err = errno;
     storage_->Close(fd);
     Fail(err);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(mode)) {
     storage_->Close(fd);
-    throw FatalError(name_ + (S_ISDIR(st.st_mode)    ? " is a directory, not a data file"
-                              : S_ISFIFO(st.st_mode) ? " is a pipe, not a data file"
-                                                     : " is a device or socket, not a data file"));
+    throw FatalError(name_ + (S_ISDIR(mode)    ? " is a directory, not a data file"
+                              : S_ISFIFO(mode) ? " is a pipe, not a data file"
+                                               : " is a device or socket, not a data file"));
   }
   fd_ = fd;
 }
