@@ -478,9 +478,23 @@ void Journal::Forget(const std::string& name) {
   storage_.Close(it->second);
   fds_.erase(it);
   unsynced_.erase(name);
+  lengths_.erase(name);
+}
+
+bool Journal::KnownLength(const std::string& name, off_t& length) const {
+  if (!locks_ || turns_ == 0) return false;
+  auto it = lengths_.find(name);
+  if (it == lengths_.end()) return false;
+  length = it->second;
+  return true;
+}
+
+void Journal::NoteLength(const std::string& name, off_t length) {
+  if (locks_ && turns_ > 0) lengths_[name] = length;
 }
 
 void Journal::CloseFds() {
+  lengths_.clear();
   for (auto& [name, fd] : fds_) storage_.Close(fd);
   fds_.clear();
   if (fd_ >= 0) storage_.Close(fd_);
@@ -541,14 +555,21 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
       }
       it = std::next(last);
     }
-    off_t now = 0;
+    // What the writes above left, asked of the file unless the length it was staged from
+    // is known to be the file's.
+    off_t now = f.cut >= 0 ? f.cut : before;
+    if (!f.runs.empty())
+      now = std::max(now, f.runs.rbegin()->first + static_cast<off_t>(f.runs.rbegin()->second.size()));
+    off_t known = -1;
     bool regular = true;
-    if (s.Size(fd, &now, &regular) != 0) Fail(name);
+    if ((skipWhatIsThere || !KnownLength(name, known) || known != f.base) && s.Size(fd, &now, &regular) != 0)
+      Fail(name);
     if (now != f.length) {
       if (s.Truncate(fd, f.length) != 0) Fail(name);
       changed = true;
     }
     if (before != f.length) changed = true;
+    NoteLength(name, f.length);
   }
   if (syncFirst)
     for (const std::string& name : order_) {
@@ -557,6 +578,7 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
     }
   for (const std::string& name : removed_) {
     Forget(name);
+    lengths_.erase(name);
     if (s.Unlink(dir_ + "/" + name) == 0)
       changed = true;
     else if (errno != ENOENT)
@@ -892,6 +914,8 @@ std::string Journal::Recover() {
     removed_.clear();
   }
   broken_ = false;
+  // The replay asked the files; what it left is for the next look to learn.
+  lengths_.clear();
   closer.fd = -1;
   s.Close(fd);
   // Only now, with the files synced, may it go.
