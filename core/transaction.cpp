@@ -514,6 +514,12 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
   };
   for (const std::string& name : order_) {
     const StagedFile& f = files_.at(name);
+    // The length the file was staged from is the file's when this copy knew it and has
+    // had the file open since: then the writes below end where they can be worked out.
+    off_t known = -1;
+    const bool lengthKnown =
+        !skipWhatIsThere && fds_.count(name) && KnownLength(name, known) && known == f.base;
+    lengths_.erase(name);
     int fd = FileFd(name);
     unsynced_.insert(name);
     // A commit knows the length it staged from; only the replay asks the file.
@@ -555,15 +561,11 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
       }
       it = std::next(last);
     }
-    // What the writes above left, asked of the file unless the length it was staged from
-    // is known to be the file's.
     off_t now = f.cut >= 0 ? f.cut : before;
     if (!f.runs.empty())
       now = std::max(now, f.runs.rbegin()->first + static_cast<off_t>(f.runs.rbegin()->second.size()));
-    off_t known = -1;
     bool regular = true;
-    if ((skipWhatIsThere || !KnownLength(name, known) || known != f.base) && s.Size(fd, &now, &regular) != 0)
-      Fail(name);
+    if (!lengthKnown && s.Size(fd, &now, &regular) != 0) Fail(name);
     if (now != f.length) {
       if (s.Truncate(fd, f.length) != 0) Fail(name);
       changed = true;
