@@ -62,6 +62,7 @@ void DataFile::CreateAtCommit() {
 
 void DataFile::Open(bool mayCreate) {
   if (fd_ >= 0) return;
+  if (journal_) journal_->ForgetLength(name_);
   staged_ = nullptr;
   createAtCommit_ = false;
   absent_.clear();
@@ -74,6 +75,7 @@ void DataFile::Open(bool mayCreate) {
     // needs no such look, as the name it opened is there.
     if (std::string resolved = ResolveFileName(dir_, name_); resolved != name_) {
       name_ = resolved;
+      if (journal_) journal_->ForgetLength(name_);
       fd = storage_->Open(path(), O_RDWR, 0);
     } else {
       errno = ENOENT;
@@ -100,17 +102,17 @@ void DataFile::Open(bool mayCreate) {
     if (errno == EISDIR) throw FatalError(name_ + " is a directory, not a data file");
     Fail(errno);
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  mode_t mode = 0;
+  if (FileMode(fd, &mode) != 0) {
     int err = errno;
     storage_->Close(fd);
     Fail(err);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(mode)) {
     storage_->Close(fd);
-    throw FatalError(name_ + (S_ISDIR(st.st_mode)    ? " is a directory, not a data file"
-                              : S_ISFIFO(st.st_mode) ? " is a pipe, not a data file"
-                                                     : " is a device or socket, not a data file"));
+    throw FatalError(name_ + (S_ISDIR(mode)    ? " is a directory, not a data file"
+                              : S_ISFIFO(mode) ? " is a pipe, not a data file"
+                                               : " is a device or socket, not a data file"));
   }
   fd_ = fd;
 }
@@ -138,6 +140,7 @@ long long FileBytesOnDisk(const std::string& dir, const std::string& name) {
 }
 
 void DataFile::Close() {
+  if (journal_) journal_->ForgetLength(name_);
   absent_.clear();
   createAtCommit_ = false;
   if (fd_ < 0) return;
@@ -162,9 +165,15 @@ void DataFile::CheckOpen() const {
 off_t DataFile::FileLength() const {
   CheckOpen();
   if (StagedFile* staged = Staged()) return staged->length;
+  return DiskLength();
+}
+
+off_t DataFile::DiskLength() const {
   off_t bytes = 0;
+  if (journal_ && journal_->KnownLength(name_, bytes)) return bytes;
   bool regular = true;
   if (storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
+  if (journal_) journal_->NoteLength(name_, bytes);
   return bytes;
 }
 
@@ -214,9 +223,7 @@ void DataFile::Stage(const char* what, Change change) {
   }
   StagedFile* staged = Staged();
   if (!staged) {
-    off_t bytes = 0;
-    bool regular = true;
-    if (fd_ >= 0 && storage_->Size(fd_, &bytes, &regular) != 0) Fail(errno);
+    off_t bytes = fd_ >= 0 ? DiskLength() : 0;
     staged = &journal_->Stage(name_, bytes);
     staged_ = staged;
     stagedGeneration_ = journal_->Generation();

@@ -112,6 +112,8 @@ class DataFile {
   [[noreturn]] void Fail(int err) const;
   void CheckOpen() const;
   off_t FileLength() const;
+  // The length on disk, not counting what the open transaction staged.
+  off_t DiskLength() const;
   void ReadFile(off_t at, uint8_t* out, size_t n) const;
   // The transaction's state of this file, staging it first; opens one when none is.
   template <class Change>

@@ -10,6 +10,23 @@
 
 namespace {
 
+// The length, type and link count of an open file, with its times left unasked. A query
+// of a file's times makes the kernel stamp its next change with a fine-grained time, and
+// that moves the clock every other file is stamped by: then each commit's write to the
+// journal changes the journal's time, and its sync writes the journal's inode as well as
+// its bytes. A file system whose statx cannot leave the times out gets fstat.
+int StatNoTimes(int fd, struct statx* sx) {
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE | STATX_NLINK, sx) == 0) return 0;
+  if (errno != ENOSYS && errno != EINVAL) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return -1;
+  *sx = {};
+  sx->stx_mode = static_cast<uint16_t>(st.st_mode);
+  sx->stx_size = static_cast<uint64_t>(st.st_size);
+  sx->stx_nlink = static_cast<uint32_t>(st.st_nlink);
+  return 0;
+}
+
 class Posix : public Storage {
  public:
   int Open(const std::string& path, int flags, mode_t mode) override {
@@ -26,10 +43,10 @@ class Posix : public Storage {
   int Truncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
   int Sync(int fd) override { return ::fdatasync(fd); }
   int Size(int fd, off_t* length, bool* regular) override {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return -1;
-    *length = st.st_size;
-    *regular = S_ISREG(st.st_mode);
+    struct statx sx;
+    if (StatNoTimes(fd, &sx) != 0) return -1;
+    *length = static_cast<off_t>(sx.stx_size);
+    *regular = S_ISREG(sx.stx_mode);
     return 0;
   }
   int Rename(const std::string& from, const std::string& to) override {
@@ -78,8 +95,15 @@ class Posix : public Storage {
 }  // namespace
 
 bool Storage::Named(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+  struct statx sx;
+  return StatNoTimes(fd, &sx) != 0 || sx.stx_nlink > 0;
+}
+
+int FileMode(int fd, mode_t* mode) {
+  struct statx sx;
+  if (StatNoTimes(fd, &sx) != 0) return -1;
+  *mode = sx.stx_mode;
+  return 0;
 }
 
 Storage& PosixStorage() {

@@ -36,6 +36,9 @@ class Storage {
 
 // The machine's own file calls. It holds no state.
 Storage& PosixStorage();
+// The type and permission bits of an open file (st_mode), its times left unasked as the
+// machine's Size does.
+int FileMode(int fd, mode_t* mode);
 
 // The one writer: an exclusive lock on the data directory itself, taken before any data
 // file is opened and held while the object lives, and the same on a side file that says

@@ -494,9 +494,23 @@ void Journal::Forget(const std::string& name) {
   storage_.Close(it->second);
   fds_.erase(it);
   unsynced_.erase(name);
+  lengths_.erase(name);
+}
+
+bool Journal::KnownLength(const std::string& name, off_t& length) const {
+  if (!locks_ || turns_ == 0) return false;
+  auto it = lengths_.find(name);
+  if (it == lengths_.end()) return false;
+  length = it->second;
+  return true;
+}
+
+void Journal::NoteLength(const std::string& name, off_t length) {
+  if (locks_ && turns_ > 0) lengths_[name] = length;
 }
 
 void Journal::CloseFds() {
+  lengths_.clear();
   for (auto& [name, fd] : fds_) storage_.Close(fd);
   fds_.clear();
   if (fd_ >= 0) storage_.Close(fd_);
@@ -516,6 +530,12 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
   };
   for (const std::string& name : order_) {
     const StagedFile& f = files_.at(name);
+    // The length the file was staged from is the file's when this copy knew it and has
+    // had the file open since: then the writes below end where they can be worked out.
+    off_t known = -1;
+    const bool lengthKnown =
+        !skipWhatIsThere && fds_.count(name) && KnownLength(name, known) && known == f.base;
+    lengths_.erase(name);
     int fd = FileFd(name);
     unsynced_.insert(name);
     // A commit knows the length it staged from; only the replay asks the file.
@@ -557,14 +577,17 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
       }
       it = std::next(last);
     }
-    off_t now = 0;
+    off_t now = f.cut >= 0 ? f.cut : before;
+    if (!f.runs.empty())
+      now = std::max(now, f.runs.rbegin()->first + static_cast<off_t>(f.runs.rbegin()->second.size()));
     bool regular = true;
-    if (s.Size(fd, &now, &regular) != 0) Fail(name);
+    if (!lengthKnown && s.Size(fd, &now, &regular) != 0) Fail(name);
     if (now != f.length) {
       if (s.Truncate(fd, f.length) != 0) Fail(name);
       changed = true;
     }
     if (before != f.length) changed = true;
+    NoteLength(name, f.length);
   }
   if (syncFirst)
     for (const std::string& name : order_) {
@@ -573,6 +596,7 @@ bool Journal::Apply(bool syncFirst, bool skipWhatIsThere) {
     }
   for (const std::string& name : removed_) {
     Forget(name);
+    lengths_.erase(name);
     if (s.Unlink(dir_ + "/" + name) == 0)
       changed = true;
     else if (errno != ENOENT)
@@ -910,6 +934,8 @@ std::string Journal::Recover() {
     removed_.clear();
   }
   broken_ = false;
+  // The replay asked the files; what it left is for the next look to learn.
+  lengths_.clear();
   closer.fd = -1;
   s.Close(fd);
   // Only now, with the files synced, may it go.

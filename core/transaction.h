@@ -177,6 +177,15 @@ class Journal {
   // (a backup) and finishes a commit whose copy died.
   void NeverWrites() { neverWrites_ = true; }
 
+  // For DataFile: a data file's length as this copy last knew it, without asking the file.
+  // Known only in a write turn beside other copies: then no other copy writes, and every
+  // commit of theirs since this copy last looked has been seen (the lengths went with it),
+  // so a length this copy read or its own commits left still holds. Open and Close of a
+  // data file forget its length.
+  bool KnownLength(const std::string& name, off_t& length) const;
+  void NoteLength(const std::string& name, off_t length);
+  void ForgetLength(const std::string& name) { lengths_.erase(name); }
+
   // For DataFile: the open transaction's state of a file, or null.
   bool Active() const { return depth_ > 0; }
   // Changes whenever a staged file's state may have moved or gone, so that a DataFile
@@ -234,6 +243,8 @@ class Journal {
   // A failure after a commit left the data files short of the journal: only a replay
   // may empty it now.
   bool broken_ = false;
+  // The data files' lengths as KnownLength gives them.
+  std::map<std::string, off_t> lengths_;
   std::map<std::string, int> fds_;
   std::set<std::string> unsynced_;  // written since the last checkpoint
   bool namesChanged_ = false;       // files created or removed since then

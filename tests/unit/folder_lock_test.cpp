@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -270,6 +271,71 @@ TEST(SeveralCopies, TheExportsLockReadsBesideRunningCopies) {
   std::string refusal;
   ASSERT_TRUE(reader.Take(dir.path(), refusal)) << refusal;
   EXPECT_FALSE(reader.Interrupted(Journal::HoldsChanges(dir.path())));
+}
+
+// In its write turns a copy knows a data file's length without asking the file. Whatever
+// the other copy or this one did in between, the length it goes by is the file's.
+TEST(SeveralCopies, EachCopyGoesByTheLengthTheFileHasNow) {
+  TempDir dir;
+  WriteFileBytes(dir.File("A.DT2"), Before);
+  Copy a(PosixStorage(), dir.path()), b(PosixStorage(), dir.path());
+  DataFile fa(a.journal, "A.DT2", 5), fb(b.journal, "A.DT2", 5);
+  fa.Open();
+  fb.Open();
+  Journal* journals[] = {&a.journal, &b.journal};
+  DataFile* files[] = {&fa, &fb};
+  auto commit = [](Journal& j, const std::function<void()>& change) {
+    Transaction t(j, "change of a file");
+    change();
+    t.Commit();
+  };
+  struct Step {
+    const char* what;
+    int copy;
+    std::function<void(Journal&, DataFile&)> change;
+  };
+  const Step steps[] = {
+      {"three appended", 0,
+       [&](Journal& j, DataFile& f) {
+         commit(j, [&] {
+           for (int k = 0; k < 3; ++k) f.WriteBytes(f.Count() + 1, Nines.data());
+         });
+       }},
+      {"cut to one record", 1, [&](Journal& j, DataFile& f) { commit(j, [&] { f.Truncate(1); }); }},
+      {"one record far past the end", 0, [](Journal&, DataFile& f) { f.WriteBytes(7, Sevens.data()); }},
+      {"the same bytes written again", 1, [](Journal&, DataFile& f) { f.WriteBytes(7, Sevens.data()); }},
+      {"cut to nothing and one record written", 1,
+       [&](Journal& j, DataFile& f) {
+         commit(j, [&] {
+           f.Truncate(0);
+           f.WriteBytes(1, Nines.data());
+         });
+       }},
+      {"cut by both in one turn each", 0, [](Journal&, DataFile& f) { f.Truncate(0); }},
+      {"replaced while closed, as a restore leaves it", -1,
+       [&](Journal&, DataFile&) {
+         fa.Close();
+         fb.Close();
+         WriteFileBytes(dir.File("A.DT2"), std::vector<uint8_t>(13, 4));
+         fa.Open();
+         fb.Open();
+       }},
+      {"grown by the other after that", 1, [](Journal&, DataFile& f) { f.WriteBytes(4, Nines.data()); }},
+  };
+  for (const Step& step : steps) {
+    if (step.copy >= 0)
+      step.change(*journals[step.copy], *files[step.copy]);
+    else
+      step.change(a.journal, fa);
+    const long long onDisk = static_cast<long long>(ReadFileBytes(dir.File("A.DT2")).size());
+    for (int c = 0; c < 2; ++c) {
+      // Twice in the turn: the second time from what the first one learnt.
+      journals[c]->BeginTurn();
+      EXPECT_EQ(files[c]->Bytes(), onDisk) << step.what << ", copy " << c;
+      EXPECT_EQ(files[c]->Bytes(), onDisk) << step.what << ", copy " << c << ", again";
+      journals[c]->EndTurn();
+    }
+  }
 }
 
 }  // namespace
