@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "stock_fixture.h"
@@ -181,6 +182,66 @@ TEST_F(StockScreenTest, WideFiguresPushTheRestAlong) {
   EXPECT_EQ(Text(8, 31, 7), "-12345 ");
   EXPECT_EQ(Text(9, 37, 16), " 1    0  -12344 ");
   EXPECT_EQ(Text(10, 51, 9), " 2     3 ");
+}
+
+// A store line's figures laid out as runs leave the cells, the cursor and the colour that
+// printing them item by item leaves: figures at the edges of their places and past them,
+// prices a damaged record holds, on the first and last rows of the lines and on the row
+// that scrolls.
+TEST(StoreFigures, RunsLeaveWhatItemsLeave) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float price;
+    int16_t ytd, begin, in, out, total, counted, sold;
+  };
+  const Case cases[] = {
+      {"small", 2.5f, 7, 10, 5, 3, 12, 0, 1},
+      {"zero and negative prices", -1.5f, 0, 0, 0, 0, 0, 0, 0},
+      {"price at its width", 9999.99f, 9999, 9999, 999, 999, 999, 9999, 9999},
+      {"price rounding up past its width", 9999.996f, -999, 1, 1, 1, 1, 1, 1},
+      {"price too wide", 123456.0f, 10000, 1, 1, 1, 1, 1, 1},
+      {"the largest price", std::numeric_limits<float>::max(), 1, 1, 1, 1, 1, 1, 1},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 1, 1, 1, 1, 1, 1, 1},
+      {"infinite", inf, -32768, 1, 1, 1, 1, 1, 1},
+      {"minus infinite", -inf, 32767, 1, 1, 1, 1, 1, 1},
+      {"each figure filling its place", 1, 1, -9999, -999, -99, -999, -9999, 1},
+      {"begin one too wide", 1, 1, -10000, 1, 0, -9999, 2, 3},
+      {"in one too wide", 1, 1, 1, 1000, 0, 1001, 2, 3},
+      {"out one too wide", 1, 1, 1, 1, -100, 102, 2, 3},
+      {"total one too wide", 1, 1, 1, 1, 1, -1000, 2, 3},
+      {"counted one too wide", 1, 1, 1, 1, 1, 1, -10000, 3},
+      {"every figure at its extreme", 1, -32768, -32768, -32768, -32768, -32768, -32768, -32768},
+      {"every figure at its top", 1, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+  };
+  for (const Case& c : cases) {
+    StoreStockRecord s;
+    s.retailPrice = c.price;
+    s.soldYearToDate = c.ytd;
+    s.beginInventory = c.begin;
+    s.quantityIn = c.in;
+    s.quantityOut = c.out;
+    s.totalInventory = c.total;
+    s.countedQuantity = c.counted;
+    s.soldThisMonth = c.sold;
+    for (int row : {8, 22, 24}) {
+      ScriptedTerminal terminal;
+      Console runs(terminal), items(terminal);
+      for (Console* con : {&runs, &items}) {
+        // Something in every cell, so that a cell left alone shows.
+        for (int r = 1; r <= ScreenRows; ++r)
+          con->At(r, 1).Text(std::string(r < 25 ? 79 : 80, static_cast<char>('a' + r % 26)));
+        con->Color(Colour::White, Colour::Yellow);
+      }
+      ShowStoreFigures(runs, row, s, FigureDrawing::Runs);
+      ShowStoreFigures(items, row, s, FigureDrawing::Items);
+      EXPECT_TRUE(runs.Cells() == items.Cells()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.CursorRow(), items.CursorRow()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.CursorColumn(), items.CursorColumn()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.Column(), items.Column()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.Scrolls(), items.Scrolls()) << c.what << ", row " << row;
+    }
+  }
 }
 
 TEST_F(StockScreenTest, TotalBeyond16BitsIsKeptAtTheLimit) {
