@@ -461,6 +461,50 @@ TEST_F(StockIndexTest, AwkwardNumbersAreLookedUpAsTheRuleSays) {
   }
 }
 
+// A segment is found in a number wherever a search of the text would find it: at either
+// end, overlapping a false start, longer than the number, empty, among zero bytes and
+// bytes of the upper half.
+TEST(SegmentMatch, FindsWhatATextSearchFinds) {
+  using namespace std::string_literals;
+  const std::string numbers[] = {"A-1234        "s,
+                                 "11112         "s,
+                                 "ABCDEFGHIJKLMN"s,
+                                 "\0\0\0"
+                                 "12\0\0\0\0\0\0\0\0\0"s,
+                                 "\xFF\xFE\x80 1 2 12 12 1"s,
+                                 "              "s,
+                                 "A"s,
+                                 ""s};
+  const std::string segments[] = {""s,
+                                  "1"s,
+                                  "12"s,
+                                  "112"s,
+                                  "1112"s,
+                                  "11112"s,
+                                  "111112"s,
+                                  "N"s,
+                                  "MN"s,
+                                  "AB"s,
+                                  "A-"s,
+                                  "ABCDEFGHIJKLMN"s,
+                                  "ABCDEFGHIJKLMNO"s,
+                                  " "s,
+                                  "  "s,
+                                  "\0"s,
+                                  "\0"
+                                  "12"s,
+                                  "2\0"s,
+                                  "\xFF\xFE"s,
+                                  "\xFE\x80"s,
+                                  "12 1"s,
+                                  "2 1"s};
+  for (const std::string& number : numbers)
+    for (const std::string& segment : segments)
+      EXPECT_EQ(SegmentMatch(segment).In(number),
+                std::string_view(number).find(segment) != std::string_view::npos)
+          << testing::PrintToString(number) << " " << testing::PrintToString(segment);
+}
+
 TEST_F(StockIndexTest, StoreRecordNumbers) {
   EXPECT_EQ(StoreRecordNumber(3, 15), 45);
   EXPECT_EQ(StoreRecordNumber(3, 1), 31);
