@@ -186,9 +186,10 @@ void SearchLimit(benchmark::State& state) {
   std::vector<std::array<char, 14>> numbers = PlainNumbers(p);
   ScreenCells screen;
   for (auto _ : state) {
+    const SegmentMatch match("12");
     int n = 0;
     for (const auto& number : numbers) {
-      if (std::string_view(number.data(), 14).find("12") == std::string_view::npos) continue;
+      if (!match.In(std::string_view(number.data(), 14))) continue;
       ++n;
       std::array<Cell, 80>& row = screen[static_cast<size_t>((n - 1) % 20)];
       for (int c = 0; c < 14; ++c)
