@@ -232,17 +232,30 @@ void ShowStoreFigures(Console& con, int row, const StoreStockRecord& s, FigureDr
   }
 }
 
-void ShowStoreLines(Program& p, StockScreenState& state) {
-  Console& con = p.con;
-  con.Color(Colour::White, Colour::Yellow);
-  // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
-  long sum = 0;
+namespace {
+
+// The shown lines' totals, from their figures.
+void RecomputeTotals(StockScreenState& state) {
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
     StoreStockRecord& s = state.ItemStoreLines[k];
     if (!(s.retailPrice > 0)) continue;
-    sum += s.soldYearToDate;
     long total = long{s.beginInventory} + (long{s.quantityIn} - long{s.quantityOut});
     s.totalInventory = Saturated(total);
+  }
+}
+
+}  // namespace
+
+void ShowStoreLines(Program& p, StockScreenState& state) {
+  Console& con = p.con;
+  con.Color(Colour::White, Colour::Yellow);
+  RecomputeTotals(state);
+  // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
+  long sum = 0;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord& s = state.ItemStoreLines[k];
+    if (!(s.retailPrice > 0)) continue;
+    sum += s.soldYearToDate;
     ShowStoreFigures(con, k + 7, s);
   }
   con.At(23, 2).Text("SOLD YTD ").Number(sum).LineEnd();
@@ -268,7 +281,17 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
   auto shownName = [&p](int k) { return std::string_view(p.StoreTable[k].name).substr(0, 11); };
   bool current = f.drawn && f.attribute == con.Attribute() && f.lines == ShownStoreLines(p);
   for (int k = 1; current && k <= f.lines; ++k) current = shownName(k) == f.names[k - 1];
+  StockValuesShown& v = s.Values;
   if (current) {
+    // A value changed since the screen was last drawn shows as it now is: the totals are
+    // part of what was drawn.
+    RecomputeTotals(s);
+    if (v.drawn && v.mode == s.StockScreenMode && v.master == p.CurrentMaster &&
+        v.lines == s.ItemStoreLines) {
+      con.Restore(v.cells, v.row, v.column);
+      Paint(con, Palette::FormText);
+      return;
+    }
     // Where the cursor stands does not matter: the values are put at their places.
     con.Restore(f.cells, 1, 1);
     Paint(con, Palette::FormText);
@@ -281,8 +304,20 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
     f.cells = con.Cells();
     f.drawn = true;
   }
+  const long scrolls = con.Scrolls();
   ShowStockValues(p, s);
   DrawStockSidePanel(p, s);
+  // Kept only where putting the cells back leaves the cursor, and the count of scrolls, as
+  // drawing did.
+  v.drawn = con.Column() <= ScreenCols && con.Scrolls() == scrolls;
+  if (v.drawn) {
+    v.mode = s.StockScreenMode;
+    v.master = p.CurrentMaster;
+    v.lines = s.ItemStoreLines;
+    v.cells = con.Cells();
+    v.row = con.CursorRow();
+    v.column = con.CursorColumn();
+  }
 }
 
 ScreenId StockScreenKeys(Program& p, StockScreenState& s) {

@@ -127,14 +127,27 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
     const char* what;
     std::function<void(Program&)> change;
     Colours before;  // the colour the second drawing starts from
+    // A change to what the screen shows of the item, made to both drawings.
+    std::function<void(StockScreenState&)> changeShown = [](StockScreenState&) {};
   };
+  const Colours usual = {Colour::LightBlue, Colour::LightGrey};
   const Case cases[] = {
-      {"nothing", [](Program&) {}, {Colour::LightBlue, Colour::LightGrey}},
-      {"a store renamed",
-       [](Program& q) { q.StoreTable[2].name = FieldText("OTHER NAME", 25); },
-       {Colour::LightBlue, Colour::LightGrey}},
-      {"a store fewer", [](Program& q) { q.StoreCount = 2; }, {Colour::LightBlue, Colour::LightGrey}},
+      {"nothing", [](Program&) {}, usual},
+      {"a store renamed", [](Program& q) { q.StoreTable[2].name = FieldText("OTHER NAME", 25); }, usual},
+      {"a store fewer", [](Program& q) { q.StoreCount = 2; }, usual},
       {"another colour before", [](Program&) {}, {Colour::White, Colour::Red}},
+      {"the description changed", [](Program& q) { q.CurrentMaster.description = FieldText("OTHER", 35); },
+       usual},
+      {"the cost price changed", [](Program& q) { q.CurrentMaster.costPrice = 0; }, usual},
+      {"a figure changed", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].quantityIn = 9; }},
+      {"a line priced", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[2].retailPrice = 1; }},
+      {"a total held wrong", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].totalInventory = 999; }},
+      {"a new item's screen", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.StockScreenMode = StockMode::NewItem; }},
+      {"something drawn over it", [](Program& q) { q.con.At(12, 5).Text("A MESSAGE"); }, usual},
   };
   for (const Case& c : cases) {
     Start();
@@ -142,14 +155,22 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
     StockScreenState kept = stockState;
     DrawStockScreen(p(), kept);
     c.change(p());
+    c.changeShown(kept);
     Paint(con, c.before);
     DrawStockScreen(p(), kept);
     const ScreenCells again = con.Cells();
+    const int row = con.CursorRow(), column = con.CursorColumn();
+    const uint8_t attribute = con.Attribute();
     StockScreenState fresh = stockState;
     fresh.Frame = {};
+    c.changeShown(fresh);
     Paint(con, c.before);
     DrawStockScreen(p(), fresh);
     EXPECT_TRUE(again == con.Cells()) << c.what << "\n" << Screen();
+    EXPECT_EQ(row, con.CursorRow()) << c.what;
+    EXPECT_EQ(column, con.CursorColumn()) << c.what;
+    EXPECT_EQ(attribute, con.Attribute()) << c.what;
+    EXPECT_TRUE(kept.ItemStoreLines == fresh.ItemStoreLines) << c.what << ": the totals";
   }
 }
 
