@@ -244,6 +244,27 @@ void RecomputeTotals(StockScreenState& state) {
   }
 }
 
+// Whether the screen kept in `v` was drawn from these values: what the master fields,
+// the store lines and the side panel show. Figures compare by their bits, so a value
+// that differs in any way is drawn again.
+bool SameValues(const StockValuesShown& v, const StockMasterRecord& m, const StockScreenState& s) {
+  auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const StockMasterRecord& was = v.master;
+  if (v.mode != s.StockScreenMode || !same(was.costPrice, m.costPrice) || was.stockNumber != m.stockNumber ||
+      was.description != m.description || was.categoryCode != m.categoryCode ||
+      was.manufacturerCode != m.manufacturerCode)
+    return false;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord &a = v.lines[k], &b = s.ItemStoreLines[k];
+    if (!same(a.retailPrice, b.retailPrice) || a.soldYearToDate != b.soldYearToDate ||
+        a.beginInventory != b.beginInventory || a.quantityIn != b.quantityIn ||
+        a.quantityOut != b.quantityOut || a.totalInventory != b.totalInventory ||
+        a.countedQuantity != b.countedQuantity || a.soldThisMonth != b.soldThisMonth)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ShowStoreLines(Program& p, StockScreenState& state) {
@@ -286,8 +307,7 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
     // A value changed since the screen was last drawn shows as it now is: the totals are
     // part of what was drawn.
     RecomputeTotals(s);
-    if (v.drawn && v.mode == s.StockScreenMode && v.master == p.CurrentMaster &&
-        v.lines == s.ItemStoreLines) {
+    if (v.drawn && SameValues(v, p.CurrentMaster, s)) {
       con.Restore(v.cells, v.row, v.column);
       Paint(con, Palette::FormText);
       return;
