@@ -29,6 +29,22 @@ int PlainLookup(const Program& q, const std::string& key) {
   return 0;
 }
 
+// A program of its own, loaded on an index holding `numbers` in this order, entry i naming
+// master record i.
+struct IndexedProgram {
+  IndexedProgram(Console& con, Printer& printer, Platform& platform, const std::vector<std::string>& numbers)
+      : q(con, printer, platform, dir.path()) {
+    Fixture f(dir.path());
+    for (size_t i = 0; i < numbers.size(); ++i)
+      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
+    OpenDataFiles(q);
+    LoadTables(q);
+  }
+  ~IndexedProgram() { CloseDataFiles(q); }
+  TempDir dir;
+  Program q;
+};
+
 class StockIndexTest : public ScreenTest {
  protected:
   // st-1.DT1 holding these numbers in this order, entry i naming master record i.
@@ -363,18 +379,13 @@ TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
     return s;
   };
   for (int trial = 0; trial < 30; ++trial) {
-    TempDir d;
-    Fixture f(d.path());
     std::vector<std::string> numbers;
     for (int i = 1; i <= 1 + trial; ++i) numbers.push_back(number());
     // Every third trial starts from a re-sorted file, the others from one out of order.
     if (trial % 3 == 0)
       std::sort(numbers.begin(), numbers.end(), [](auto& a, auto& b) { return StockNumberLess(a, b); });
-    for (size_t i = 0; i < numbers.size(); ++i)
-      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
-    Program q(con, printer, platform, d.path());
-    OpenDataFiles(q);
-    LoadTables(q);
+    IndexedProgram loaded(con, printer, platform, numbers);
+    Program& q = loaded.q;
     auto check = [&](const char* when) {
       for (int k = 0; k < 40; ++k) {
         q.StockKey = number();
@@ -391,7 +402,6 @@ TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
       AddIndexEntry(q, FieldText(number(), 14), "AB", NewItemMasterRecord(q));
       check("after changes");
     }
-    CloseDataFiles(q);
   }
 }
 
@@ -434,13 +444,8 @@ TEST_F(StockIndexTest, AwkwardNumbersAreLookedUpAsTheRuleSays) {
     } else {
       std::reverse(numbers.begin(), numbers.end());
     }
-    TempDir d;
-    Fixture f(d.path());
-    for (size_t i = 0; i < numbers.size(); ++i)
-      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
-    Program q(con, printer, platform, d.path());
-    OpenDataFiles(q);
-    LoadTables(q);
+    IndexedProgram loaded(con, printer, platform, numbers);
+    Program& q = loaded.q;
     auto check = [&](const char* when) {
       for (const std::string& key : keys) {
         q.StockKey = key;
@@ -457,7 +462,6 @@ TEST_F(StockIndexTest, AwkwardNumbersAreLookedUpAsTheRuleSays) {
     q.StockIndex[7].stockNumber = "ABCDEFGHIJKLMNOP";
     IndexReplaced(q);
     check("with entries of other lengths");
-    CloseDataFiles(q);
   }
 }
 

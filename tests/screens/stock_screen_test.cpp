@@ -211,40 +211,33 @@ TEST_F(StockScreenTest, WideFiguresPushTheRestAlong) {
 // that scrolls.
 TEST(StoreFigures, RunsLeaveWhatItemsLeave) {
   const float inf = std::numeric_limits<float>::infinity();
+  const float most = std::numeric_limits<float>::max(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
-    float price;
-    int16_t ytd, begin, in, out, total, counted, sold;
+    Fixture::Figures figures;
   };
   const Case cases[] = {
-      {"small", 2.5f, 7, 10, 5, 3, 12, 0, 1},
-      {"zero and negative prices", -1.5f, 0, 0, 0, 0, 0, 0, 0},
-      {"price at its width", 9999.99f, 9999, 9999, 999, 999, 999, 9999, 9999},
-      {"price rounding up past its width", 9999.996f, -999, 1, 1, 1, 1, 1, 1},
-      {"price too wide", 123456.0f, 10000, 1, 1, 1, 1, 1, 1},
-      {"the largest price", std::numeric_limits<float>::max(), 1, 1, 1, 1, 1, 1, 1},
-      {"not a number", std::numeric_limits<float>::quiet_NaN(), 1, 1, 1, 1, 1, 1, 1},
-      {"infinite", inf, -32768, 1, 1, 1, 1, 1, 1},
-      {"minus infinite", -inf, 32767, 1, 1, 1, 1, 1, 1},
-      {"each figure filling its place", 1, 1, -9999, -999, -99, -999, -9999, 1},
-      {"begin one too wide", 1, 1, -10000, 1, 0, -9999, 2, 3},
-      {"in one too wide", 1, 1, 1, 1000, 0, 1001, 2, 3},
-      {"out one too wide", 1, 1, 1, 1, -100, 102, 2, 3},
-      {"total one too wide", 1, 1, 1, 1, 1, -1000, 2, 3},
-      {"counted one too wide", 1, 1, 1, 1, 1, 1, -10000, 3},
-      {"every figure at its extreme", 1, -32768, -32768, -32768, -32768, -32768, -32768, -32768},
-      {"every figure at its top", 1, 32767, 32767, 32767, 32767, 32767, 32767, 32767},
+      {"small",
+       {.price = 2.5f, .begin = 10, .in = 5, .out = 3, .total = 12, .counted = 0, .sold = 1, .ytd = 7}},
+      {"zero and negative prices", {.price = -1.5f}},
+      {"price at its width", {9999.99f, 9999, 999, 999, 999, 9999, 9999, 9999}},
+      {"price rounding up past its width", {9999.996f, 1, 1, 1, 1, 1, 1, -999}},
+      {"price too wide", {123456.0f, 1, 1, 1, 1, 1, 1, 10000}},
+      {"the largest price", {most, 1, 1, 1, 1, 1, 1, 1}},
+      {"not a number", {nan, 1, 1, 1, 1, 1, 1, 1}},
+      {"infinite", {inf, 1, 1, 1, 1, 1, 1, -32768}},
+      {"minus infinite", {-inf, 1, 1, 1, 1, 1, 1, 32767}},
+      {"each figure filling its place", {1, -9999, -999, -99, -999, -9999, 1, 1}},
+      {"begin one too wide", {1, -10000, 1, 0, -9999, 2, 3, 1}},
+      {"in one too wide", {1, 1, 1000, 0, 1001, 2, 3, 1}},
+      {"out one too wide", {1, 1, 1, -100, 102, 2, 3, 1}},
+      {"total one too wide", {1, 1, 1, 1, -1000, 2, 3, 1}},
+      {"counted one too wide", {1, 1, 1, 1, 1, -10000, 3, 1}},
+      {"every figure at its extreme", {1, -32768, -32768, -32768, -32768, -32768, -32768, -32768}},
+      {"every figure at its top", {1, 32767, 32767, 32767, 32767, 32767, 32767, 32767}},
   };
   for (const Case& c : cases) {
-    StoreStockRecord s;
-    s.retailPrice = c.price;
-    s.soldYearToDate = c.ytd;
-    s.beginInventory = c.begin;
-    s.quantityIn = c.in;
-    s.quantityOut = c.out;
-    s.totalInventory = c.total;
-    s.countedQuantity = c.counted;
-    s.soldThisMonth = c.sold;
+    const StoreStockRecord s = Fixture::WithFigures({}, c.figures);
     for (int row : {8, 22, 24}) {
       ScriptedTerminal terminal;
       Console runs(terminal), items(terminal);
