@@ -14,7 +14,9 @@
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
-  int c = std::memcmp(a.data(), b.data(), n);
+  // An empty text (a number of spaces only, trimmed) may have no bytes to point at, and
+  // memcmp must not be handed a null pointer even for no bytes.
+  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
   return c != 0 ? c < 0 : a.size() < b.size();
 }
 
@@ -243,7 +245,7 @@ struct NumberKey {
 NumberKey KeyOfText(std::string_view text) {
   uint8_t bytes[16] = {};
   const size_t n = std::min<size_t>(text.size(), 14);
-  std::memcpy(bytes, text.data(), n);
+  if (n > 0) std::memcpy(bytes, text.data(), n);
   bytes[14] = static_cast<uint8_t>(std::min<size_t>(text.size(), 15));
   NumberKey k;
   for (int i = 0; i < 8; ++i) k.high = k.high << 8 | bytes[i];
