@@ -205,33 +205,6 @@ void EntryChanged(Inventory& p, int position) {
   AddOutOfOrder(t, std::string(NumberAt(p, position)), position);
 }
 
-// The lowest position holding the key, or 0: where a scan of the whole index would stop.
-int LowestPositionOf(Inventory& p, std::string_view key) {
-  StockLookupTables& t = p.StockLookup;
-  int best = 0;
-  auto in = std::lower_bound(
-      t.inOrder.begin(), t.inOrder.end(), key,
-      [&](int16_t position, std::string_view k) { return StockNumberLess(NumberAt(p, position), k); });
-  if (in != t.inOrder.end() && NumberAt(p, *in) == key) best = *in;
-  auto out = std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
-                              [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
-  if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
-  return best;
-}
-
-// Whether the side table still says what the entries hold; an entry changed without
-// WriteIndexEntry would otherwise stay findable under its old number.
-bool SideTableCurrent(const Inventory& p) {
-  const StockLookupTables& t = p.StockLookup;
-  for (const auto& [number, position] : t.outOfOrder)
-    if (position >= static_cast<int>(p.StockIndex.size()) || NumberAt(p, position) != number) return false;
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
 // A stock number as the halving compares it: its bytes up to its end, zero after them,
 // then its length, as one 128-bit number. Two such numbers compare as StockNumberLess
 // compares the texts: where the bytes differ they decide, and where one text is a proper
@@ -287,6 +260,29 @@ int CompareEntry(const std::string& held, const NumberKey& wanted, std::string_v
   return StockNumberLess(e, key) ? -1 : 1;
 }
 
+// The lowest position holding the key, or 0: where a scan of the whole index would stop.
+int LowestPositionOf(Inventory& p, std::string_view key, const NumberKey& wanted) {
+  StockLookupTables& t = p.StockLookup;
+  int best = 0;
+  auto at = [&](int16_t position) { return CompareEntry(p.StockIndex[position].stockNumber, wanted, key); };
+  auto in = std::lower_bound(t.inOrder.begin(), t.inOrder.end(), key,
+                             [&](int16_t position, std::string_view) { return at(position) < 0; });
+  if (in != t.inOrder.end() && at(*in) == 0) best = *in;
+  auto out = std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
+                              [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
+  if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
+  return best;
+}
+
+// Whether the side table still says what the entries hold; an entry changed without
+// WriteIndexEntry would otherwise stay findable under its old number.
+bool SideTableCurrent(const Inventory& p) {
+  const StockLookupTables& t = p.StockLookup;
+  for (const auto& [number, position] : t.outOfOrder)
+    if (position >= static_cast<int>(p.StockIndex.size()) || NumberAt(p, position) != number) return false;
+  return true;
+}
+
 }  // namespace
 
 void IndexReplaced(Inventory& p) { p.StockLookup.built = false; }
@@ -314,7 +310,7 @@ std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key) {
   if (!t.built || t.count != p.StockIndexCount || !SideTableCurrent(p)) BuildLookup(p);
   if (t.outOfOrder.empty() && static_cast<int>(t.inOrder.size()) == p.StockIndexCount)
     return std::nullopt;  // all in order
-  if (int position = LowestPositionOf(p, key)) return found(position);
+  if (int position = LowestPositionOf(p, key, wanted)) return found(position);
   return std::nullopt;
 }
 
