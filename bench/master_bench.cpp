@@ -180,15 +180,51 @@ void Search(benchmark::State& state) {
   }
 }
 
-// The numbers scanned for the piece, the matches placed on a screen of cells.
+// What a key wait of a copy joined to its folder cannot leave out: the read it holds let
+// go while the user thinks and taken again when the key comes, and the lock file's header
+// (33 bytes at 128) read to see whether another copy committed meanwhile. Plain calls on
+// a descriptor of the lock file of its own, holding a read as the copy does between keys.
+class KeyWaits {
+ public:
+  explicit KeyWaits(const std::string& lockFile) : fd_(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC)) {
+    Lock(F_RDLCK);
+  }
+  ~KeyWaits() { ::close(fd_); }
+  KeyWaits(const KeyWaits&) = delete;
+  KeyWaits& operator=(const KeyWaits&) = delete;
+  void Wait() {
+    Lock(F_UNLCK);
+    Lock(F_RDLCK);
+    uint8_t header[33];
+    benchmark::DoNotOptimize(::pread(fd_, header, sizeof header, 128));
+    benchmark::DoNotOptimize(header);
+  }
+
+ private:
+  void Lock(short type) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = FolderLocks::SharedByte;
+    l.l_len = 1;
+    benchmark::DoNotOptimize(::fcntl(fd_, F_OFD_SETLK, &l));
+  }
+  int fd_;
+};
+
+// The numbers scanned for the piece, the matches placed on a screen of cells, and the
+// four key waits of "12", ENTER and F.
 void SearchLimit(benchmark::State& state) {
   Program& p = Largest().p;
   std::vector<std::array<char, 14>> numbers = PlainNumbers(p);
   ScreenCells screen;
+  KeyWaits keys(Largest().Path(FolderLocks::FileName));
   for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) keys.Wait();
+    const SegmentMatch match("12");
     int n = 0;
     for (const auto& number : numbers) {
-      if (std::string_view(number.data(), 14).find("12") == std::string_view::npos) continue;
+      if (!match.In(std::string_view(number.data(), 14))) continue;
       ++n;
       std::array<Cell, 80>& row = screen[static_cast<size_t>((n - 1) % 20)];
       for (int c = 0; c < 14; ++c)
@@ -196,6 +232,7 @@ void SearchLimit(benchmark::State& state) {
       if (n == 80) break;
     }
     benchmark::DoNotOptimize(screen);
+    keys.Wait();
   }
 }
 

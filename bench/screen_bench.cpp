@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "bench/bench.h"
 #include "core/terminal_curses.h"
@@ -61,13 +62,27 @@ void Key(benchmark::State& state) {
   CloseDataFiles(p);
 }
 
-// What a screen that changes nothing cannot avoid: its cells written, and compared with
-// what the terminal shows.
+// What a screen that changes nothing cannot avoid: the item it shows (its master record
+// and fifteen store lines, as bytes) compared with the one it last drew, the cells it
+// kept put back, and compared with what the terminal shows.
 void KeyLimit(benchmark::State& state) {
-  ScreenCells shown{}, cells{};
+  Program& p = Largest().p;
+  p.StockKey = KeyAt(p, 900);
+  LookUpStockKey(p);
+  std::vector<uint8_t> item(StockMasterRecord::Length + ItemStoreLineCount * StoreStockRecord::Length);
+  p.files.stockMaster.Read<StockMasterRecord>(p.CurrentMasterRecord).encode(item.data());
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    p.files.storeStock.Read<StoreStockRecord>(StoreRecordNumber(p.CurrentMasterRecord, k))
+        .encode(item.data() + StockMasterRecord::Length + (k - 1) * StoreStockRecord::Length);
+  const std::vector<uint8_t> drawnFrom = item;
+  ScreenCells kept{}, cells{};
+  for (int r = 0; r < ScreenRows; ++r)
+    for (int c = 0; c < ScreenCols; ++c) kept[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1F};
+  const ScreenCells shown = kept;
   for (auto _ : state) {
-    for (int r = 0; r < ScreenRows; ++r)
-      for (int c = 0; c < ScreenCols; ++c) cells[r][c] = Cell{static_cast<uint8_t>('A' + (r + c) % 26), 0x1F};
+    benchmark::DoNotOptimize(std::memcmp(item.data(), drawnFrom.data(), item.size()));
+    cells = kept;
+    benchmark::ClobberMemory();
     benchmark::DoNotOptimize(std::memcmp(&cells, &shown, sizeof cells));
     benchmark::ClobberMemory();
   }

@@ -1,9 +1,11 @@
 #include "core/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "core/numfmt.h"
@@ -198,7 +200,26 @@ namespace {
 // per cell, as a screen is drawn again after every key.
 void FillCells(Cell* at, const char* chars, size_t n, uint8_t attr) {
   if (!chars) return static_cast<void>(std::fill(at, at + n, Cell{' ', attr}));
-  for (size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
+  size_t i = 0;
+  static_assert(std::is_trivially_copyable_v<Cell>);
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    // Four characters at a time, each spread to the low byte of its cell beside the
+    // attribute: a store per four cells, not two per cell.
+    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100;
+    auto spread = [attrs](uint32_t four) {
+      uint64_t x = four;
+      x = (x | x << 16) & 0x0000FFFF0000FFFF;
+      x = (x | x << 8) & 0x00FF00FF00FF00FF;
+      return x | attrs;
+    };
+    for (; i + 4 <= n; i += 4) {
+      uint32_t four;
+      std::memcpy(&four, chars + i, 4);
+      const uint64_t cells = spread(four);
+      std::memcpy(static_cast<void*>(at + i), &cells, 8);
+    }
+  }
+  for (; i < n; ++i) at[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
 }
 
 }  // namespace

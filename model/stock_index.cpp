@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <compare>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 bool StockNumberLess(std::string_view a, std::string_view b) {
   // Characters compare as signed on this machine; the index orders unsigned.
   size_t n = std::min(a.size(), b.size());
-  int c = std::memcmp(a.data(), b.data(), n);
+  // An empty text (a number of spaces only, trimmed) may have no bytes to point at, and
+  // memcmp must not be handed a null pointer even for no bytes.
+  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
   return c != 0 ? c < 0 : a.size() < b.size();
 }
 
@@ -202,14 +205,69 @@ void EntryChanged(Inventory& p, int position) {
   AddOutOfOrder(t, std::string(NumberAt(p, position)), position);
 }
 
+// A stock number as the halving compares it: its bytes up to its end, zero after them,
+// then its length, as one 128-bit number. Two such numbers compare as StockNumberLess
+// compares the texts: where the bytes differ they decide, and where one text is a proper
+// prefix of the other, the zeros and then the lengths make it the smaller. A key longer
+// than fourteen compares with every entry as its first fourteen bytes with length 15.
+struct NumberKey {
+  uint64_t high = 0, low = 0;
+  auto operator<=>(const NumberKey&) const = default;
+};
+
+NumberKey KeyOfText(std::string_view text) {
+  uint8_t bytes[16] = {};
+  const size_t n = std::min<size_t>(text.size(), 14);
+  if (n > 0) std::memcpy(bytes, text.data(), n);
+  bytes[14] = static_cast<uint8_t>(std::min<size_t>(text.size(), 15));
+  NumberKey k;
+  for (int i = 0; i < 8; ++i) k.high = k.high << 8 | bytes[i];
+  for (int i = 8; i < 16; ++i) k.low = k.low << 8 | bytes[i];
+  return k;
+}
+
+// An entry's stock number without its trailing spaces against the key: below zero,
+// zero or above. The entries hold their fourteen bytes: those are trimmed in two words
+// and compared as keys. Any other is compared as text.
+int CompareEntry(const std::string& held, const NumberKey& wanted, std::string_view key) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (held.size() == 14) {
+      constexpr uint64_t Spaces = 0x2020202020202020;
+      // Bytes 0 to 7, and 8 to 13 with two spaces after them, read in place: a copy
+      // through a buffer would wait for its own small stores at every step.
+      uint64_t first, second;
+      std::memcpy(&first, held.data(), 8);
+      std::memcpy(&second, held.data() + 6, 8);
+      second = second >> 16 | Spaces << 48;
+      // Byte i of a word is its bits 8i to 8i + 7: the highest byte that is not a space
+      // ends the number.
+      const uint64_t other1 = first ^ Spaces, other2 = second ^ Spaces;
+      uint64_t length;
+      if (other2 != 0) {
+        length = 8 + static_cast<uint64_t>(63 - std::countl_zero(other2)) / 8 + 1;
+        second &= (uint64_t{1} << (8 * (length - 8))) - 1;
+      } else {
+        length = other1 != 0 ? static_cast<uint64_t>(63 - std::countl_zero(other1)) / 8 + 1 : 0;
+        if (length < 8) first &= (uint64_t{1} << (8 * length)) - 1;
+        second = 0;
+      }
+      const NumberKey e{__builtin_bswap64(first), __builtin_bswap64(second) | length << 8};
+      return e == wanted ? 0 : e < wanted ? -1 : 1;
+    }
+  }
+  std::string_view e = TrimmedRight(held);
+  if (e == key) return 0;
+  return StockNumberLess(e, key) ? -1 : 1;
+}
+
 // The lowest position holding the key, or 0: where a scan of the whole index would stop.
-int LowestPositionOf(Inventory& p, std::string_view key) {
+int LowestPositionOf(Inventory& p, std::string_view key, const NumberKey& wanted) {
   StockLookupTables& t = p.StockLookup;
   int best = 0;
-  auto in = std::lower_bound(
-      t.inOrder.begin(), t.inOrder.end(), key,
-      [&](int16_t position, std::string_view k) { return StockNumberLess(NumberAt(p, position), k); });
-  if (in != t.inOrder.end() && NumberAt(p, *in) == key) best = *in;
+  auto at = [&](int16_t position) { return CompareEntry(p.StockIndex[position].stockNumber, wanted, key); };
+  auto in = std::lower_bound(t.inOrder.begin(), t.inOrder.end(), key,
+                             [&](int16_t position, std::string_view) { return at(position) < 0; });
+  if (in != t.inOrder.end() && at(*in) == 0) best = *in;
   auto out = std::lower_bound(t.outOfOrder.begin(), t.outOfOrder.end(), key,
                               [](const auto& e, std::string_view k) { return StockNumberLess(e.first, k); });
   if (out != t.outOfOrder.end() && out->first == key && (best == 0 || out->second < best)) best = out->second;
@@ -233,12 +291,13 @@ std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key) {
   auto found = [&](int position) {
     return StockMatch{static_cast<int16_t>(position), p.StockIndex[position].masterRecord};
   };
+  const NumberKey wanted = KeyOfText(key);
   int low = 1, high = p.StockIndexCount;
   while (low <= high) {
     int mid = (low + high) / 2;
-    std::string_view e = NumberAt(p, mid);
-    if (key == e) return found(mid);
-    if (StockNumberLess(e, key)) {
+    const int c = CompareEntry(p.StockIndex[mid].stockNumber, wanted, key);
+    if (c == 0) return found(mid);
+    if (c < 0) {
       low = mid + 1;
     } else {
       high = mid - 1;
@@ -251,7 +310,7 @@ std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key) {
   if (!t.built || t.count != p.StockIndexCount || !SideTableCurrent(p)) BuildLookup(p);
   if (t.outOfOrder.empty() && static_cast<int>(t.inOrder.size()) == p.StockIndexCount)
     return std::nullopt;  // all in order
-  if (int position = LowestPositionOf(p, key)) return found(position);
+  if (int position = LowestPositionOf(p, key, wanted)) return found(position);
   return std::nullopt;
 }
 

@@ -1,7 +1,9 @@
 // The stock index: lookup by halving, the re-sort, free slots and new entries.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,48 @@ struct StockMatch {
 // Looks up a stock number (its trimmed text); nothing when no entry holds it. Finds every
 // number the index holds, also between a change and the next re-sort.
 std::optional<StockMatch> FindStockNumber(Inventory& p, std::string_view key);
+// Whether a stock number holds a segment anywhere in it (an empty segment everywhere), as
+// std::string_view::find finds it. The search asks it of every entry: a field's fourteen
+// bytes are looked at as two words, every place at once, for where the first two
+// characters of the segment stand, and only those places are compared further.
+class SegmentMatch {
+ public:
+  explicit SegmentMatch(std::string_view segment)
+      : segment_(segment),
+        first_(segment.size() > 0 ? Ones * static_cast<uint8_t>(segment[0]) : 0),
+        second_(segment.size() > 1 ? Ones * static_cast<uint8_t>(segment[1]) : 0) {}
+
+  bool In(std::string_view number) const {
+    const size_t n = segment_.size();
+    if (n < 2 || number.size() != 14 || std::endian::native != std::endian::little)
+      return number.find(segment_) != std::string_view::npos;
+    if (n > 14) return false;
+    uint64_t low, high;
+    std::memcpy(&low, number.data(), 8);
+    std::memcpy(&high, number.data() + 6, 8);
+    return At(number, 0, low) || At(number, 6, high);
+  }
+
+ private:
+  static constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+
+  // The places `from` to `from` + 6 of the word `w` read there: byte j is zero where the
+  // pair starts at place from + j. The word's last byte has no neighbour in it and is
+  // never a place. A high bit is set for each zero byte, and perhaps for some above one:
+  // each is compared.
+  bool At(std::string_view number, size_t from, uint64_t w) const {
+    const uint64_t x = (w ^ first_) | (w >> 8 ^ second_) | uint64_t{0xFF} << 56;
+    for (uint64_t zeros = (x - Ones) & ~x & Highs; zeros != 0; zeros &= zeros - 1) {
+      const size_t at = from + static_cast<size_t>(std::countr_zero(zeros) / 8);
+      const size_t n = segment_.size();
+      if (at + n <= 14 && std::memcmp(number.data() + at, segment_.data(), n) == 0) return true;
+    }
+    return false;
+  }
+
+  std::string_view segment_;
+  uint64_t first_, second_;
+};
 // Whether another index entry than the one at `ownPosition` (0: none) holds `number`.
 // Changes nothing: the item on the screen keeps its place.
 bool StockNumberInUse(const Inventory& p, const std::string& number, int ownPosition);

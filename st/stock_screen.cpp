@@ -1,6 +1,7 @@
 #include "st/stock_screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -155,26 +156,128 @@ void ShowStockValues(Program& p, StockScreenState& s) {
   ShowStoreLines(p, s);
 }
 
-void ShowStoreLines(Program& p, StockScreenState& state) {
-  Console& con = p.con;
-  con.Color(Colour::White, Colour::Yellow);
-  // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
-  long sum = 0;
+namespace {
+
+// The three parts of a store line, each printed from its column to a line end.
+constexpr int FigureColumns[] = {1, 10, 31};
+
+void PrintFigures(PrintTarget& t, int part, const StoreStockRecord& s) {
+  switch (part) {
+    case 0: t.Using(tmpl::Dollars, s.retailPrice); break;
+    case 1: t.Using(tmpl::Whole4, s.soldYearToDate); break;
+    default:
+      t.Tab(31).Number(long{s.beginInventory});
+      t.Tab(37).Number(long{s.quantityIn});
+      t.Tab(42).Number(long{s.quantityOut});
+      t.Tab(46).Number(long{s.totalInventory});
+      t.Tab(51).Number(long{s.countedQuantity});
+      t.Tab(57).Number(long{s.soldThisMonth});
+      break;
+  }
+}
+
+// The parts laid out straight into characters by the rules of their print items: a
+// number item is its characters and one space, an at-column step that finds the print
+// position before its column fills up to it with blanks. Each part is then one run of
+// cells where each item would be a call of its own. False where a part would leave its
+// row (a figure too wide for its place, or a text reaching column 80): that line is
+// printed item by item.
+struct FigureChars {
+  char chars[3][NumberRoom + ScreenCols];
+  size_t length[3];
+};
+
+bool ComposeFigures(const StoreStockRecord& s, FigureChars& out) {
+  // A text item fits when it ends before column 80.
+  auto fits = [](int column, size_t n) { return n < static_cast<size_t>(81 - column); };
+  out.length[0] = FormatWithTemplateInto(out.chars[0], tmpl::Dollars, s.retailPrice);
+  out.length[1] = FormatWithTemplateInto(out.chars[1], tmpl::Whole4, s.soldYearToDate);
+  if (!fits(FigureColumns[0], out.length[0]) || !fits(FigureColumns[1], out.length[1])) return false;
+  const struct {
+    int column;
+    int16_t value;
+  } items[] = {{31, s.beginInventory}, {37, s.quantityIn},      {42, s.quantityOut},
+               {46, s.totalInventory}, {51, s.countedQuantity}, {57, s.soldThisMonth}};
+  char* const first = out.chars[2];
+  char* at = first;
+  int column = FigureColumns[2];
+  for (const auto& item : items) {
+    if (column > item.column) return false;
+    std::memset(at, ' ', static_cast<size_t>(item.column - column));
+    at += item.column - column;
+    column = item.column;
+    // Formatted in place: copied from a buffer of its own, each number's bytes would be
+    // read back before their stores are done.
+    const size_t n = NumberItemInto(at, long{item.value});
+    if (!fits(column, n)) return false;
+    at += n;
+    column += static_cast<int>(n);
+  }
+  out.length[2] = static_cast<size_t>(at - first);
+  return true;
+}
+
+}  // namespace
+
+void ShowStoreFigures(Console& con, int row, const StoreStockRecord& s, FigureDrawing how) {
+  if (FigureChars runs; how == FigureDrawing::Runs && ComposeFigures(s, runs)) {
+    for (int part = 0; part < 3; ++part)
+      con.At(row, FigureColumns[part]).Text(std::string_view(runs.chars[part], runs.length[part])).LineEnd();
+    return;
+  }
+  for (int part = 0; part < 3; ++part) {
+    con.Locate(row, FigureColumns[part]);
+    PrintFigures(con, part, s);
+    con.LineEnd();
+  }
+}
+
+namespace {
+
+// The shown lines' totals, from their figures.
+void RecomputeTotals(StockScreenState& state) {
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
     StoreStockRecord& s = state.ItemStoreLines[k];
     if (!(s.retailPrice > 0)) continue;
-    int row = k + 7;
-    con.At(row, 1).Using(tmpl::Dollars, s.retailPrice).LineEnd();
-    con.At(row, 10).Using(tmpl::Whole4, s.soldYearToDate).LineEnd();
-    sum += s.soldYearToDate;
     long total = long{s.beginInventory} + (long{s.quantityIn} - long{s.quantityOut});
     s.totalInventory = Saturated(total);
-    con.At(row, 31).Tab(31).Number(long{s.beginInventory});
-    con.Tab(37).Number(long{s.quantityIn});
-    con.Tab(42).Number(long{s.quantityOut});
-    con.Tab(46).Number(long{s.totalInventory});
-    con.Tab(51).Number(long{s.countedQuantity});
-    con.Tab(57).Number(long{s.soldThisMonth}).LineEnd();
+  }
+}
+
+// Whether the screen kept in `v` was drawn from these values: what the master fields,
+// the store lines and the side panel show. Figures compare by their bits, so a value
+// that differs in any way is drawn again.
+bool SameValues(const StockValuesShown& v, const StockMasterRecord& m, const StockScreenState& s) {
+  auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const StockMasterRecord& was = v.master;
+  if (v.mode != s.StockScreenMode || !same(was.costPrice, m.costPrice) || was.stockNumber != m.stockNumber ||
+      was.description != m.description || was.categoryCode != m.categoryCode ||
+      was.manufacturerCode != m.manufacturerCode)
+    return false;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord &a = v.lines[k], &b = s.ItemStoreLines[k];
+    if (!same(a.retailPrice, b.retailPrice) || a.soldYearToDate != b.soldYearToDate ||
+        a.beginInventory != b.beginInventory || a.quantityIn != b.quantityIn ||
+        a.quantityOut != b.quantityOut || a.totalInventory != b.totalInventory ||
+        a.countedQuantity != b.countedQuantity || a.soldThisMonth != b.soldThisMonth)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ShowStoreLines(Program& p, StockScreenState& state) {
+  Console& con = p.con;
+  con.Color(Colour::White, Colour::Yellow);
+  RecomputeTotals(state);
+  // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
+  long sum = 0;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord& s = state.ItemStoreLines[k];
+    if (!(s.retailPrice > 0)) continue;
+    sum += s.soldYearToDate;
+    ShowStoreFigures(con, k + 7, s);
   }
   con.At(23, 2).Text("SOLD YTD ").Number(sum).LineEnd();
   Paint(con, Palette::FormText);
@@ -199,7 +302,16 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
   auto shownName = [&p](int k) { return std::string_view(p.StoreTable[k].name).substr(0, 11); };
   bool current = f.drawn && f.attribute == con.Attribute() && f.lines == ShownStoreLines(p);
   for (int k = 1; current && k <= f.lines; ++k) current = shownName(k) == f.names[k - 1];
+  StockValuesShown& v = s.Values;
   if (current) {
+    // A value changed since the screen was last drawn shows as it now is: the totals are
+    // part of what was drawn.
+    RecomputeTotals(s);
+    if (v.drawn && SameValues(v, p.CurrentMaster, s)) {
+      con.Restore(v.cells, v.row, v.column);
+      Paint(con, Palette::FormText);
+      return;
+    }
     // Where the cursor stands does not matter: the values are put at their places.
     con.Restore(f.cells, 1, 1);
     Paint(con, Palette::FormText);
@@ -212,8 +324,20 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
     f.cells = con.Cells();
     f.drawn = true;
   }
+  const long scrolls = con.Scrolls();
   ShowStockValues(p, s);
   DrawStockSidePanel(p, s);
+  // Kept only where putting the cells back leaves the cursor, and the count of scrolls, as
+  // drawing did.
+  v.drawn = con.Column() <= ScreenCols && con.Scrolls() == scrolls;
+  if (v.drawn) {
+    v.mode = s.StockScreenMode;
+    v.master = p.CurrentMaster;
+    v.lines = s.ItemStoreLines;
+    v.cells = con.Cells();
+    v.row = con.CursorRow();
+    v.column = con.CursorColumn();
+  }
 }
 
 ScreenId StockScreenKeys(Program& p, StockScreenState& s) {

@@ -29,6 +29,13 @@ void ShowStockValues(Program& p, StockScreenState& s);
 // The store lines priced above 0, with their totalInventory recomputed in
 // ItemStoreLines, and the year-to-date sum on row 23.
 void ShowStoreLines(Program& p, StockScreenState& s);
+// One store line's figures on `row`, in the current colour: its price, its sold year to
+// date and its quantities at their columns. Runs lays each part out before putting it
+// and puts it item by item only where it would leave its row; Items always prints item
+// by item. Both leave the same cells.
+enum class FigureDrawing { Runs, Items };
+void ShowStoreFigures(Console& con, int row, const StoreStockRecord& s,
+                      FigureDrawing how = FigureDrawing::Runs);
 void DrawStockSidePanel(Program& p, const StockScreenState& s);
 void DrawStockScreen(Program& p, StockScreenState& s);
 

@@ -25,6 +25,17 @@ struct StockFrame {
   ScreenCells cells{};
 };
 
+// The whole screen as last drawn over a kept frame, and what its values were drawn from:
+// a key that changed none of them puts these cells back as they were.
+struct StockValuesShown {
+  bool drawn = false;
+  StockMode mode = StockMode::Inquiry;
+  StockMasterRecord master;
+  ItemStoreRecords lines{};
+  ScreenCells cells{};
+  int row = 1, column = 1;
+};
+
 struct StockScreenState {
   StockMode StockScreenMode = StockMode::Inquiry;
   // Something was changed since the last save.
@@ -37,4 +48,5 @@ struct StockScreenState {
   // Where the new-stock-number function goes back to on "M".
   ScreenId NewStockStartScreen = ScreenId::MainMenu;
   StockFrame Frame;
+  StockValuesShown Values;
 };

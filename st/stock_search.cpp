@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/stock_index.h"
 #include "st/screens.h"
 #include "ui/code_panels.h"
 #include "ui/palette.h"
@@ -47,6 +48,7 @@ void ListCategory(Program& p) {
 // A segment matches anywhere in the stock number; the first screenful ends the search.
 void ListSegment(Program& p, const std::string& segment) {
   Console& con = p.con;
+  const SegmentMatch match(segment);
   int n = 0;
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     // Entries hold their full fourteen bytes; only one that does not is copied to size.
@@ -54,7 +56,7 @@ void ListSegment(Program& p, const std::string& segment) {
     std::string padded;
     std::string_view number = held;
     if (held.size() != StockNumberWidth) number = padded = FieldText(held, StockNumberWidth);
-    if (number.find(segment) == std::string_view::npos) continue;
+    if (!match.In(number)) continue;
     PrintMatch(con, ++n, number);
     if (n == ScreenOfMatches) {
       con.Beep();

@@ -11,6 +11,40 @@
 
 namespace {
 
+// The lookup's rule spelled out: the halving on the numbers without their trailing
+// spaces, and when it misses, the lowest position that holds the key.
+int PlainLookup(const Program& q, const std::string& key) {
+  for (int low = 1, high = q.StockIndexCount; low <= high;) {
+    int mid = (low + high) / 2;
+    std::string e = TrimRight(q.StockIndex[mid].stockNumber);
+    if (e == key) return mid;
+    if (StockNumberLess(e, key)) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  for (int i = 1; i <= q.StockIndexCount; ++i)
+    if (TrimRight(q.StockIndex[i].stockNumber) == key) return i;
+  return 0;
+}
+
+// A program of its own, loaded on an index holding `numbers` in this order, entry i naming
+// master record i.
+struct IndexedProgram {
+  IndexedProgram(Console& con, Printer& printer, Platform& platform, const std::vector<std::string>& numbers)
+      : q(con, printer, platform, dir.path()) {
+    Fixture f(dir.path());
+    for (size_t i = 0; i < numbers.size(); ++i)
+      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
+    OpenDataFiles(q);
+    LoadTables(q);
+  }
+  ~IndexedProgram() { CloseDataFiles(q); }
+  TempDir dir;
+  Program q;
+};
+
 class StockIndexTest : public ScreenTest {
  protected:
   // st-1.DT1 holding these numbers in this order, entry i naming master record i.
@@ -337,21 +371,7 @@ TEST_F(StockIndexTest, EveryHeldNumberIsFoundAcrossChangesAndResorts) {
 // misses, the lowest position that holds the key. Indexes loaded out of order, with
 // repeated numbers, changed in place and added to.
 TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
-  auto plain = [](const Program& q, const std::string& key) {
-    for (int low = 1, high = q.StockIndexCount; low <= high;) {
-      int mid = (low + high) / 2;
-      std::string e = TrimRight(q.StockIndex[mid].stockNumber);
-      if (e == key) return mid;
-      if (StockNumberLess(e, key)) {
-        low = mid + 1;
-      } else {
-        high = mid - 1;
-      }
-    }
-    for (int i = 1; i <= q.StockIndexCount; ++i)
-      if (TrimRight(q.StockIndex[i].stockNumber) == key) return i;
-    return 0;
-  };
+  auto plain = PlainLookup;
   std::mt19937 rng(7);
   auto number = [&] {
     std::string s;
@@ -359,18 +379,13 @@ TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
     return s;
   };
   for (int trial = 0; trial < 30; ++trial) {
-    TempDir d;
-    Fixture f(d.path());
     std::vector<std::string> numbers;
     for (int i = 1; i <= 1 + trial; ++i) numbers.push_back(number());
     // Every third trial starts from a re-sorted file, the others from one out of order.
     if (trial % 3 == 0)
       std::sort(numbers.begin(), numbers.end(), [](auto& a, auto& b) { return StockNumberLess(a, b); });
-    for (size_t i = 0; i < numbers.size(); ++i)
-      f.IndexEntry(static_cast<int>(i + 1), numbers[i], static_cast<int16_t>(i + 1));
-    Program q(con, printer, platform, d.path());
-    OpenDataFiles(q);
-    LoadTables(q);
+    IndexedProgram loaded(con, printer, platform, numbers);
+    Program& q = loaded.q;
     auto check = [&](const char* when) {
       for (int k = 0; k < 40; ++k) {
         q.StockKey = number();
@@ -387,8 +402,111 @@ TEST_F(StockIndexTest, LookupsGiveThePositionOfTheHalvingOrElseOfAFullScan) {
       AddIndexEntry(q, FieldText(number(), 14), "AB", NewItemMasterRecord(q));
       check("after changes");
     }
-    CloseDataFiles(q);
   }
+}
+
+// Numbers that hold zero bytes, control characters below the space, spaces inside, bytes
+// of the upper half, all fourteen places, none; entries held at another length; keys
+// longer than a field. Every key is found where the rule finds it, in an index in order
+// and in one out of order.
+TEST_F(StockIndexTest, AwkwardNumbersAreLookedUpAsTheRuleSays) {
+  using namespace std::string_literals;
+  const std::vector<std::string> held = {""s,
+                                         "\0"s,
+                                         "A"s,
+                                         "A\0"s,
+                                         "A\0B"s,
+                                         "A\x01"s,
+                                         "A\x1F"s,
+                                         "A B"s,
+                                         "A  B"s,
+                                         "A\x7F"s,
+                                         "A\x80"s,
+                                         "A\xFF"s,
+                                         "AB"s,
+                                         "ABCDEFGH"s,
+                                         "ABCDEFGHI"s,
+                                         "ABCDEFGHIJKLM"s,
+                                         "ABCDEFGHIJKLMN"s,
+                                         "\xFF\xFE"s,
+                                         "\xFF"s,
+                                         "Z\0\0\0\0\0\0\0\0"s};
+  std::vector<std::string> keys = held;
+  for (const std::string& k :
+       {"A "s, "A\0\0"s, "A B "s, "ABCDEFGHIJKLMNO"s, "ABCDEFGHIJKLMN\0"s, "ABCDEFGHIJKLMN "s, " "s, " A"s,
+        "AA"s, "A\x1E"s, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"s, "Z"s, "Z\0"s, "\xFF\xFF"s, "B"s})
+    keys.push_back(k);
+  for (bool inOrder : {true, false}) {
+    std::vector<std::string> numbers = held;
+    if (inOrder) {
+      std::sort(numbers.begin(), numbers.end(),
+                [](auto& a, auto& b) { return StockNumberLess(FieldText(a, 14), FieldText(b, 14)); });
+    } else {
+      std::reverse(numbers.begin(), numbers.end());
+    }
+    IndexedProgram loaded(con, printer, platform, numbers);
+    Program& q = loaded.q;
+    auto check = [&](const char* when) {
+      for (const std::string& key : keys) {
+        q.StockKey = key;
+        LookUpStockKey(q);
+        EXPECT_EQ(q.StockNotFound ? 0 : q.IndexPosition, PlainLookup(q, key))
+            << testing::PrintToString(key) << " " << when << (inOrder ? ", in order" : ", out of order");
+      }
+    };
+    check("as loaded");
+    // Entries held in memory at another length than the field's, as a renumbering leaves
+    // them until they are read again.
+    q.StockIndex[3].stockNumber = "AB";
+    q.StockIndex[5].stockNumber = "A\0 ";
+    q.StockIndex[7].stockNumber = "ABCDEFGHIJKLMNOP";
+    IndexReplaced(q);
+    check("with entries of other lengths");
+  }
+}
+
+// A segment is found in a number wherever a search of the text would find it: at either
+// end, overlapping a false start, longer than the number, empty, among zero bytes and
+// bytes of the upper half.
+TEST(SegmentMatch, FindsWhatATextSearchFinds) {
+  using namespace std::string_literals;
+  const std::string numbers[] = {"A-1234        "s,
+                                 "11112         "s,
+                                 "ABCDEFGHIJKLMN"s,
+                                 "\0\0\0"
+                                 "12\0\0\0\0\0\0\0\0\0"s,
+                                 "\xFF\xFE\x80 1 2 12 12 1"s,
+                                 "              "s,
+                                 "A"s,
+                                 ""s};
+  const std::string segments[] = {""s,
+                                  "1"s,
+                                  "12"s,
+                                  "112"s,
+                                  "1112"s,
+                                  "11112"s,
+                                  "111112"s,
+                                  "N"s,
+                                  "MN"s,
+                                  "AB"s,
+                                  "A-"s,
+                                  "ABCDEFGHIJKLMN"s,
+                                  "ABCDEFGHIJKLMNO"s,
+                                  " "s,
+                                  "  "s,
+                                  "\0"s,
+                                  "\0"
+                                  "12"s,
+                                  "2\0"s,
+                                  "\xFF\xFE"s,
+                                  "\xFE\x80"s,
+                                  "12 1"s,
+                                  "2 1"s};
+  for (const std::string& number : numbers)
+    for (const std::string& segment : segments)
+      EXPECT_EQ(SegmentMatch(segment).In(number),
+                std::string_view(number).find(segment) != std::string_view::npos)
+          << testing::PrintToString(number) << " " << testing::PrintToString(segment);
 }
 
 TEST_F(StockIndexTest, StoreRecordNumbers) {

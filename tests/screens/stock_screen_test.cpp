@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "stock_fixture.h"
@@ -126,14 +127,27 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
     const char* what;
     std::function<void(Program&)> change;
     Colours before;  // the colour the second drawing starts from
+    // A change to what the screen shows of the item, made to both drawings.
+    std::function<void(StockScreenState&)> changeShown = [](StockScreenState&) {};
   };
+  const Colours usual = {Colour::LightBlue, Colour::LightGrey};
   const Case cases[] = {
-      {"nothing", [](Program&) {}, {Colour::LightBlue, Colour::LightGrey}},
-      {"a store renamed",
-       [](Program& q) { q.StoreTable[2].name = FieldText("OTHER NAME", 25); },
-       {Colour::LightBlue, Colour::LightGrey}},
-      {"a store fewer", [](Program& q) { q.StoreCount = 2; }, {Colour::LightBlue, Colour::LightGrey}},
+      {"nothing", [](Program&) {}, usual},
+      {"a store renamed", [](Program& q) { q.StoreTable[2].name = FieldText("OTHER NAME", 25); }, usual},
+      {"a store fewer", [](Program& q) { q.StoreCount = 2; }, usual},
       {"another colour before", [](Program&) {}, {Colour::White, Colour::Red}},
+      {"the description changed", [](Program& q) { q.CurrentMaster.description = FieldText("OTHER", 35); },
+       usual},
+      {"the cost price changed", [](Program& q) { q.CurrentMaster.costPrice = 0; }, usual},
+      {"a figure changed", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].quantityIn = 9; }},
+      {"a line priced", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[2].retailPrice = 1; }},
+      {"a total held wrong", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].totalInventory = 999; }},
+      {"a new item's screen", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.StockScreenMode = StockMode::NewItem; }},
+      {"something drawn over it", [](Program& q) { q.con.At(12, 5).Text("A MESSAGE"); }, usual},
   };
   for (const Case& c : cases) {
     Start();
@@ -141,14 +155,22 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
     StockScreenState kept = stockState;
     DrawStockScreen(p(), kept);
     c.change(p());
+    c.changeShown(kept);
     Paint(con, c.before);
     DrawStockScreen(p(), kept);
     const ScreenCells again = con.Cells();
+    const int row = con.CursorRow(), column = con.CursorColumn();
+    const uint8_t attribute = con.Attribute();
     StockScreenState fresh = stockState;
     fresh.Frame = {};
+    c.changeShown(fresh);
     Paint(con, c.before);
     DrawStockScreen(p(), fresh);
     EXPECT_TRUE(again == con.Cells()) << c.what << "\n" << Screen();
+    EXPECT_EQ(row, con.CursorRow()) << c.what;
+    EXPECT_EQ(column, con.CursorColumn()) << c.what;
+    EXPECT_EQ(attribute, con.Attribute()) << c.what;
+    EXPECT_TRUE(kept.ItemStoreLines == fresh.ItemStoreLines) << c.what << ": the totals";
   }
 }
 
@@ -181,6 +203,59 @@ TEST_F(StockScreenTest, WideFiguresPushTheRestAlong) {
   EXPECT_EQ(Text(8, 31, 7), "-12345 ");
   EXPECT_EQ(Text(9, 37, 16), " 1    0  -12344 ");
   EXPECT_EQ(Text(10, 51, 9), " 2     3 ");
+}
+
+// A store line's figures laid out as runs leave the cells, the cursor and the colour that
+// printing them item by item leaves: figures at the edges of their places and past them,
+// prices a damaged record holds, on the first and last rows of the lines and on the row
+// that scrolls.
+TEST(StoreFigures, RunsLeaveWhatItemsLeave) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float most = std::numeric_limits<float>::max(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Fixture::Figures figures;
+  };
+  const Case cases[] = {
+      {"small",
+       {.price = 2.5f, .begin = 10, .in = 5, .out = 3, .total = 12, .counted = 0, .sold = 1, .ytd = 7}},
+      {"zero and negative prices", {.price = -1.5f}},
+      {"price at its width", {9999.99f, 9999, 999, 999, 999, 9999, 9999, 9999}},
+      {"price rounding up past its width", {9999.996f, 1, 1, 1, 1, 1, 1, -999}},
+      {"price too wide", {123456.0f, 1, 1, 1, 1, 1, 1, 10000}},
+      {"the largest price", {most, 1, 1, 1, 1, 1, 1, 1}},
+      {"not a number", {nan, 1, 1, 1, 1, 1, 1, 1}},
+      {"infinite", {inf, 1, 1, 1, 1, 1, 1, -32768}},
+      {"minus infinite", {-inf, 1, 1, 1, 1, 1, 1, 32767}},
+      {"each figure filling its place", {1, -9999, -999, -99, -999, -9999, 1, 1}},
+      {"begin one too wide", {1, -10000, 1, 0, -9999, 2, 3, 1}},
+      {"in one too wide", {1, 1, 1000, 0, 1001, 2, 3, 1}},
+      {"out one too wide", {1, 1, 1, -100, 102, 2, 3, 1}},
+      {"total one too wide", {1, 1, 1, 1, -1000, 2, 3, 1}},
+      {"counted one too wide", {1, 1, 1, 1, 1, -10000, 3, 1}},
+      {"every figure at its extreme", {1, -32768, -32768, -32768, -32768, -32768, -32768, -32768}},
+      {"every figure at its top", {1, 32767, 32767, 32767, 32767, 32767, 32767, 32767}},
+  };
+  for (const Case& c : cases) {
+    const StoreStockRecord s = Fixture::WithFigures({}, c.figures);
+    for (int row : {8, 22, 24}) {
+      ScriptedTerminal terminal;
+      Console runs(terminal), items(terminal);
+      for (Console* con : {&runs, &items}) {
+        // Something in every cell, so that a cell left alone shows.
+        for (int r = 1; r <= ScreenRows; ++r)
+          con->At(r, 1).Text(std::string(r < 25 ? 79 : 80, static_cast<char>('a' + r % 26)));
+        con->Color(Colour::White, Colour::Yellow);
+      }
+      ShowStoreFigures(runs, row, s, FigureDrawing::Runs);
+      ShowStoreFigures(items, row, s, FigureDrawing::Items);
+      EXPECT_TRUE(runs.Cells() == items.Cells()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.CursorRow(), items.CursorRow()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.CursorColumn(), items.CursorColumn()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.Column(), items.Column()) << c.what << ", row " << row;
+      EXPECT_EQ(runs.Scrolls(), items.Scrolls()) << c.what << ", row " << row;
+    }
+  }
 }
 
 TEST_F(StockScreenTest, TotalBeyond16BitsIsKeptAtTheLimit) {

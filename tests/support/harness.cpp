@@ -98,9 +98,7 @@ Fixture& Fixture::Item(int m, const std::string& stockNumber, const std::string&
                     FieldText(category, 2));
 }
 
-Fixture& Fixture::Line(int m, int storeLine, Figures f) {
-  long n = (m - 1) * 15 + storeLine;
-  auto s = Get<StoreStockRecord>("STORE-3.DT1", n);
+StoreStockRecord Fixture::WithFigures(StoreStockRecord s, const Figures& f) {
   s.retailPrice = f.price;
   s.beginInventory = f.begin;
   s.quantityIn = f.in;
@@ -109,7 +107,12 @@ Fixture& Fixture::Line(int m, int storeLine, Figures f) {
   s.countedQuantity = f.counted;
   s.soldThisMonth = f.sold;
   s.soldYearToDate = f.ytd;
-  Put("STORE-3.DT1", n, s);
+  return s;
+}
+
+Fixture& Fixture::Line(int m, int storeLine, Figures f) {
+  long n = (m - 1) * 15 + storeLine;
+  Put("STORE-3.DT1", n, WithFigures(Get<StoreStockRecord>("STORE-3.DT1", n), f));
   return *this;
 }
 

@@ -62,6 +62,8 @@ class Fixture {
     int16_t begin = 0, in = 0, out = 0, total = 0, counted = 0, sold = 0, ytd = 0;
   };
   Fixture& Line(int m, int storeLine, Figures f);
+  // The figures put into a store line, its other fields as `s` holds them.
+  static StoreStockRecord WithFigures(StoreStockRecord s, const Figures& f);
   Fixture& IndexEntry(int record, const std::string& stockNumber, int16_t masterRecord,
                       const std::string& category = "  ");
   Fixture& Movement(int record, const MovementRecord& r);

@@ -50,6 +50,33 @@ TEST_F(ConsoleTest, PrintItems) {
   EXPECT_EQ(Text(7, 4, 1), "Z");
 }
 
+// A text's characters land in their cells one for one, in the colour, with the cells
+// around them untouched: every length from every column, zero bytes and bytes of the
+// upper half among them, as one character at a time would put them.
+TEST_F(ConsoleTest, TextsPutEachCharacterInItsCell) {
+  std::string chars;
+  for (int i = 0; i < 80; ++i)
+    chars += static_cast<char>(i % 3 == 0 ? 0 : i % 3 == 1 ? 0xFF - i : 'a' + i % 26);
+  for (int column = 1; column <= 80; ++column) {
+    for (size_t n = 0; n <= static_cast<size_t>(80 - column); ++n) {
+      con.Color(7, 0);
+      con.Cls();
+      con.Color(14, 1);
+      con.At(5, column).Text(std::string_view(chars).substr(80 - n, n));
+      for (int c = 1; c <= 80; ++c) {
+        const bool inside = c >= column && c < column + static_cast<int>(n);
+        const uint8_t ch =
+            inside ? static_cast<uint8_t>(chars[80 - n + static_cast<size_t>(c - column)]) : ' ';
+        ASSERT_EQ(con.CharAt(5, c), ch) << "column " << column << ", " << n << " characters, cell " << c;
+        ASSERT_EQ(con.AttrAt(5, c), inside ? 0x1E : 0x07)
+            << "column " << column << ", " << n << ", cell " << c;
+      }
+      ASSERT_EQ(Row(4), std::string(80, ' '));
+      ASSERT_EQ(Row(6), std::string(80, ' '));
+    }
+  }
+}
+
 TEST_F(ConsoleTest, WrapsPastColumn80AndNoEmptyLineAfterAFullRow) {
   con.At(2, 79).Text("abc");
   EXPECT_EQ(Text(2, 79, 2), "ab");
