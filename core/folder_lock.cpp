@@ -81,6 +81,7 @@ void FolderLocks::Release() {
   if (dirFd_ >= 0) storage_->Close(dirFd_);
   fd_ = dirFd_ = -1;
   writer_ = false;
+  pending_ = false;
   reads_ = 0;
 }
 
@@ -218,13 +219,18 @@ void FolderLocks::ResumeReads(int reads) {
 }
 
 void FolderLocks::BeginApply() {
+  // With no reader in, Shared is taken at once and no reader needs holding back.
+  pending_ = false;
+  if (TrySet(SharedByte, F_WRLCK)) return;
   Set(PendingByte, F_WRLCK, true);
+  pending_ = true;
   Set(SharedByte, F_WRLCK, true);
 }
 
 void FolderLocks::EndApply() {
   Set(SharedByte, reads_ > 0 ? F_RDLCK : F_UNLCK, false);
-  Set(PendingByte, F_UNLCK, false);
+  if (pending_) Set(PendingByte, F_UNLCK, false);
+  pending_ = false;
 }
 
 FolderHeader FolderLocks::ReadHeader() const {

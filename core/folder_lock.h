@@ -29,8 +29,8 @@
 //   Running  every copy holds it shared for its whole run; a copy that takes it exclusive
 //            is the only one (start-up recovery, the checkpoint at its end)
 //   Writer   exclusive for one operation: writers take turns
-//   Pending  a writer about to write the data files takes it exclusive, so that new
-//            readers wait and a stream of them cannot keep it out
+//   Pending  a writer about to write the data files takes it exclusive when readers are
+//            in, so that new ones wait and a stream of them cannot keep it out
 //   Shared   readers hold it shared while they read; a commit's writes hold it exclusive
 //
 // The copies also hold the directory itself with flock(LOCK_SH) for their run: an older
@@ -114,6 +114,7 @@ class FolderLocks {
   int dirFd_ = -1;
   int fd_ = -1;
   bool writer_ = false;
+  bool pending_ = false;  // Pending taken by BeginApply, to let go at EndApply
   int reads_ = 0;
 };
 
