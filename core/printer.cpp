@@ -65,6 +65,17 @@ void Printer::NewLine() {
   if (jobDepth_ == 0 || Kept().size() >= KeptBytes) Send("", true);
 }
 
+char* Printer::LineRoom(size_t n) {
+  if (column_ != 1 || pendingWrap_) return nullptr;
+  MakeRoom(n + 2);
+  return room_;
+}
+
+void Printer::LineWritten(size_t length) {
+  room_ += length;
+  NewLine();
+}
+
 Printer& Printer::FormFeed() {
   pendingWrap_ = false;
   column_ = 1;

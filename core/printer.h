@@ -66,6 +66,12 @@ class Printer : public PrintTarget {
   Printer& FormFeed();
   // Appends what is kept to the printer file (inside a job with a sink, to the job).
   void Flush() { Send("", true); }
+  // A line written straight into the kept bytes, for a report of thousands of lines: room
+  // for n characters when the print column is 1, nullptr otherwise. LineWritten keeps the
+  // first `length` characters written there, which must fit on the line, and ends the
+  // line as LineEnd after them would.
+  char* LineRoom(size_t n);
+  void LineWritten(size_t length);
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }

@@ -75,11 +75,10 @@ void InvoiceItemLine(PrintTarget& target, const StockMasterRecord& item, int16_t
   });
 }
 
-bool InvoiceItemLineOf(PrintTarget& out, const InvoiceItem& item, int16_t sold, float retailPrice,
-                       float amount) {
-  if (out.Column() != 1) return false;
+bool InvoiceItemLineOf(Printer& out, const InvoiceItem& item, int16_t sold, float retailPrice, float amount) {
   // Room for the line and for the widest number after its last column.
-  char line[80 + NumberRoom];
+  char* const line = out.LineRoom(80 + NumberRoom);
+  if (!line) return false;
   std::memcpy(line, Blanks, 80);
   // The widest units item (" -32768 ") ends before the item's column.
   NumberItemInto(line + SoldColumn - 1, static_cast<long>(sold));
@@ -89,6 +88,6 @@ bool InvoiceItemLineOf(PrintTarget& out, const InvoiceItem& item, int16_t sold, 
   const size_t amountLength = FormatWithTemplateInto(line + AmountColumn - 1, tmpl::Money, amount);
   // The amount ends before column 80, as an item that needs no wrap.
   if (AmountColumn + static_cast<int>(amountLength) > 80) return false;
-  out.Text(std::string_view(line, static_cast<size_t>(AmountColumn - 1) + amountLength)).LineEnd();
+  out.LineWritten(static_cast<size_t>(AmountColumn - 1) + amountLength);
   return true;
 }

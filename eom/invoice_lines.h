@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/printer.h"
 #include "core/records.h"
 #include "model/report_data.h"
 
@@ -61,8 +62,7 @@ class InvoiceWalk {
 void InvoiceItemLine(PrintTarget& out, const StockMasterRecord& item, int16_t sold, float retailPrice,
                      float amount);
 
-// The same line put together in place from the laid-out item and handed over as one text,
-// when it starts at column 1 and every item stays at its column; false, with nothing
-// printed, otherwise (InvoiceItemLine then prints it).
-bool InvoiceItemLineOf(PrintTarget& out, const InvoiceItem& item, int16_t sold, float retailPrice,
-                       float amount);
+// The same line put together from the laid-out item straight into the printer's kept
+// bytes, when it starts at column 1 and every item stays at its column; false, with
+// nothing printed, otherwise (InvoiceItemLine then prints it).
+bool InvoiceItemLineOf(Printer& out, const InvoiceItem& item, int16_t sold, float retailPrice, float amount);

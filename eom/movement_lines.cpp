@@ -61,25 +61,44 @@ void MovementLine(PrintTarget& target, const MovementRecord& r) {
   });
 }
 
-void MovementLineOf(PrintTarget& out, const uint8_t* record) {
-  // Room for the line and for the widest number item.
-  char line[80 + NumberRoom];
+namespace {
+
+// The line's LineLength characters into `line` (room for 80), true when they stand for
+// the items: when the invoice number leaves room for the stock number. The widest
+// quantity item (" -32768 ") ends before the date's column.
+bool LaidOut(char* line, const uint8_t* record) {
   static_assert(LineLength <= 80 && sizeof Blanks - 1 == 80);
-  if (out.Column() == 1) {
-    std::memcpy(line, Blanks, 80);
-    const size_t invoice =
-        NumberItemInto(line + InvoiceColumn - 1, static_cast<long>(rec::get32(record + InvoiceAt)));
-    // The widest quantity item (" -32768 ") ends before the date's column.
-    if (InvoiceColumn + static_cast<int>(invoice) <= StockNumberColumn) {
-      NumberItemInto(line + QuantityColumn - 1, static_cast<long>(rec::get16(record + QuantityAt)));
-      Put2(line, FromColumn, record + FromAt);
-      Put2(line, ToColumn, record + ToAt);
-      Put(line, StockNumberColumn, record + StockNumberAt, StockNumberWidth);
-      Put(line, DescriptionColumn, record + DescriptionAt, DescriptionWidth);
-      Put(line, DateColumn, record + DateAt, DateWidth);
-      out.Text(std::string_view(line, LineLength)).LineEnd();
-      return;
-    }
+  std::memcpy(line, Blanks, 80);
+  const size_t invoice =
+      NumberItemInto(line + InvoiceColumn - 1, static_cast<long>(rec::get32(record + InvoiceAt)));
+  if (InvoiceColumn + static_cast<int>(invoice) > StockNumberColumn) return false;
+  NumberItemInto(line + QuantityColumn - 1, static_cast<long>(rec::get16(record + QuantityAt)));
+  Put2(line, FromColumn, record + FromAt);
+  Put2(line, ToColumn, record + ToAt);
+  Put(line, StockNumberColumn, record + StockNumberAt, StockNumberWidth);
+  Put(line, DescriptionColumn, record + DescriptionAt, DescriptionWidth);
+  Put(line, DateColumn, record + DateAt, DateWidth);
+  return true;
+}
+
+// Room for the line, and for a number item too wide for its place.
+constexpr size_t LineRoom = 80 + NumberRoom;
+
+}  // namespace
+
+void MovementLineOf(PrintTarget& out, const uint8_t* record) {
+  char line[LineRoom];
+  if (out.Column() == 1 && LaidOut(line, record)) {
+    out.Text(std::string_view(line, LineLength)).LineEnd();
+    return;
+  }
+  MovementLine(out, MovementRecord::decode(record));
+}
+
+void MovementLineOf(Printer& out, const uint8_t* record) {
+  if (char* line = out.LineRoom(LineRoom); line && LaidOut(line, record)) {
+    out.LineWritten(LineLength);
+    return;
   }
   MovementLine(out, MovementRecord::decode(record));
 }

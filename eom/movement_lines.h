@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/printer.h"
 #include "core/records.h"
 
 // The line of one movement: from, to, invoice number, stock number, the first 15
@@ -19,6 +20,8 @@ void MovementLine(PrintTarget& out, const MovementRecord& r);
 // leaves room for the stock number) is put together in place and handed over as one
 // text; any other goes through MovementLine, so both print the same characters.
 void MovementLineOf(PrintTarget& out, const uint8_t* record);
+// The same, laid out straight into the printer's kept bytes.
+void MovementLineOf(Printer& out, const uint8_t* record);
 
 // The records of a file's bytes by the counting rule, in file order: `bytes` up to the
 // last record whole, then a record cut short with zero bytes for its missing part, as

@@ -82,8 +82,9 @@ TEST(InvoiceLines, PrintWhatTheItemsPrint) {
     const InvoiceItem laidOut = InvoiceItem::decode(bytes.data());
     EXPECT_EQ(laidOut.costPrice, item.costPrice);
     for (const LineCase& c : LineCases) {
-      // At column 1, as the invoice prints them, and after a line already begun.
-      for (const char* before : {"", "xy"}) {
+      // At column 1, as the invoice prints them, after a line already begun, and after
+      // one that filled column 80 (the next character wraps).
+      for (const std::string& before : {std::string(), std::string("xy"), std::string(80, 'x')}) {
         const std::string general = PrintedBy([&](Printer& prn) {
           prn.Text(before);
           InvoiceItemLine(prn, item, c.sold, c.price, c.amount);
@@ -98,8 +99,9 @@ TEST(InvoiceLines, PrintWhatTheItemsPrint) {
             InvoiceItemLine(prn, item, c.sold, c.price, c.amount);
           }
         });
-        EXPECT_EQ(fromBytes, general) << c.name << " after \"" << before << "\"";
-        EXPECT_EQ(inPlace, c.laidOut && *before == '\0') << c.name << " after \"" << before << "\"";
+        EXPECT_EQ(fromBytes, general) << c.name << " after " << before.size() << " characters";
+        EXPECT_EQ(inPlace, c.laidOut && before.empty())
+            << c.name << " after " << before.size() << " characters";
       }
     }
   }

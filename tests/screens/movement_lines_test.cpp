@@ -118,13 +118,14 @@ std::string PrintedBy(const std::function<void(Printer&)>& print) {
   return std::string(b.begin(), b.end());
 }
 
-// At column 1, as the list prints them, and after a line already begun.
-const char* const Before[] = {"", "xy"};
+// At column 1, as the list prints them, after a line already begun, and after one that
+// filled column 80 (the next character wraps).
+const std::string Before[] = {"", "xy", std::string(80, 'x')};
 
 TEST(MovementLines, PrintWhatTheItemsPrint) {
   for (const Case& c : Cases) {
     const std::vector<uint8_t> bytes = BytesOf(c);
-    for (const char* before : Before) {
+    for (const std::string& before : Before) {
       const std::string general = PrintedBy([&](Printer& prn) {
         prn.Text(before);
         MovementLine(prn, MovementRecord::decode(bytes.data()));
@@ -135,7 +136,7 @@ TEST(MovementLines, PrintWhatTheItemsPrint) {
         MovementLineOf(prn, bytes.data());
         MovementLineOf(prn, bytes.data());
       });
-      EXPECT_EQ(fromBytes, general) << c.name << " after \"" << before << "\"";
+      EXPECT_EQ(fromBytes, general) << c.name << " after " << before.size() << " characters";
     }
   }
 }
@@ -143,7 +144,7 @@ TEST(MovementLines, PrintWhatTheItemsPrint) {
 TEST(MovementLines, ShowOnTheScreenWhatTheItemsShow) {
   for (const Case& c : Cases) {
     const std::vector<uint8_t> bytes = BytesOf(c);
-    for (const char* before : Before) {
+    for (const std::string& before : Before) {
       ScriptedTerminal t1, t2;
       Console general(t1), fromBytes(t2);
       for (Console* con : {&general, &fromBytes}) {
