@@ -50,18 +50,34 @@ InvoiceWalk::InvoiceWalk(const Inventory& p, const ItemFiles& files) : files_(fi
   if (n >= 1) last_ = p.StockIndex[static_cast<size_t>(n)].masterRecord;
 }
 
-std::vector<InvoiceSale> InvoiceWalk::Sales(int line) const {
-  std::vector<InvoiceSale> sales;
-  if (line < 1 || line > ItemStoreLineCount) return sales;
-  // In category order each record lies far from the last: asked for well ahead.
-  constexpr size_t Ahead = 8;
-  for (size_t k = 0; k < entries_.size(); ++k) {
-    if (k + Ahead < entries_.size())
-      files_.storeLines.Prefetch<SoldFigures>(StoreRecordNumber(entries_[k + Ahead].masterRecord, line));
-    const SoldFigures s =
-        files_.storeLines.Read<SoldFigures>(StoreRecordNumber(entries_[k].masterRecord, line));
-    if (s.retailPrice > 0 && s.soldThisMonth != 0) sales.push_back({k, s.soldThisMonth, s.retailPrice});
+std::vector<std::vector<InvoiceSale>> InvoiceWalk::Sales(const std::vector<int>& lines) const {
+  std::vector<std::vector<InvoiceSale>> sales(lines.size());
+  // Each line with records once, with the place of its list; a line typed again gets a
+  // copy of that list.
+  std::vector<size_t> read;
+  std::vector<size_t> sameAs(lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    sameAs[k] = k;
+    for (size_t r : read)
+      if (lines[r] == lines[k]) sameAs[k] = r;
+    if (sameAs[k] == k && lines[k] >= 1 && lines[k] <= ItemStoreLineCount) read.push_back(k);
   }
+  // In category order each item's records lie far from the last item's: asked for well
+  // ahead.
+  constexpr size_t Ahead = 4;
+  for (size_t e = 0; e < entries_.size(); ++e) {
+    if (e + Ahead < entries_.size())
+      for (size_t r : read)
+        files_.storeLines.Prefetch<SoldFigures>(
+            StoreRecordNumber(entries_[e + Ahead].masterRecord, lines[r]));
+    for (size_t r : read) {
+      const SoldFigures s =
+          files_.storeLines.Read<SoldFigures>(StoreRecordNumber(entries_[e].masterRecord, lines[r]));
+      if (s.retailPrice > 0 && s.soldThisMonth != 0) sales[r].push_back({e, s.soldThisMonth, s.retailPrice});
+    }
+  }
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (sameAs[k] != k) sales[k] = sales[sameAs[k]];
   return sales;
 }
 

@@ -43,9 +43,10 @@ class InvoiceWalk {
     InvoiceItem item;
   };
   const Entry& operator[](size_t k) const { return entries_[k]; }
-  // The sales of store line `line`, in walk order; none on a line beyond 15, which
-  // has no store records (ItemFiles::StoreLine's rule).
-  std::vector<InvoiceSale> Sales(int line) const;
+  // The sales of each store line of `lines`, at the same place, in walk order; none on
+  // a line beyond 15, which has no store records (ItemFiles::StoreLine's rule). One walk
+  // reads every line's records: an item's store records lie side by side.
+  std::vector<std::vector<InvoiceSale>> Sales(const std::vector<int>& lines) const;
   // The master record of the index's last entry (0 or less when it has none), where
   // the walk ends.
   int16_t lastMasterRecord() const { return last_; }

@@ -257,12 +257,14 @@ void PrintStoreInvoices(Program& p) {
   if (selection.abandoned) return;
   const ItemFiles files(p);
   const InvoiceWalk walk(p, files);
+  const std::vector<std::vector<InvoiceSale>> sales = walk.Sales(
+      std::vector<int>(selection.lines.begin() + 1, selection.lines.begin() + 1 + selection.count));
   // Only the notes go on from one store's invoice to the next.
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
     const int line = selection.lines[i];
-    const std::vector<InvoiceSale> sales = walk.Sales(line);
-    if (!ConfirmNothingSold(p, line, sales)) continue;
+    const std::vector<InvoiceSale>& sold = sales[static_cast<size_t>(i - 1)];
+    if (!ConfirmNothingSold(p, line, sold)) continue;
     InvoiceTerms terms;
     terms.notes = notes;
     InvoiceTotals totals;
@@ -275,7 +277,7 @@ void PrintStoreInvoices(Program& p) {
     Paint(con, Palette::Screen);
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.Refresh();
-    PrintInvoiceBody(p, files, walk, line, sales, terms, totals);
+    PrintInvoiceBody(p, files, walk, line, sold, terms, totals);
     if (p.StockIndexCount >= 1) p.CurrentMasterRecord = walk.lastMasterRecord();
     p.printer.FormFeed();
     CostInformation(p, totals);

@@ -148,7 +148,12 @@ TEST_F(InvoiceSalesTest, AreTheCarriedItemsSoldThisMonthInIndexOrder) {
   OrderIndexByCategory(p());
   const ItemFiles files(p());
   const InvoiceWalk walk(p(), files);
-  for (int line : {0, 1, 2, 15, 16}) {
+  // Lines as a selection may list them: out of order, one twice, some without records.
+  const std::vector<int> lines = {2, 0, 1, 15, 2, 16, 1};
+  const std::vector<std::vector<InvoiceSale>> sales = walk.Sales(lines);
+  ASSERT_EQ(sales.size(), lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const int line = lines[k];
     std::vector<int16_t> expected;
     for (int i = 1; i <= p().StockIndexCount; ++i) {
       const int16_t master = p().StockIndex[static_cast<size_t>(i)].masterRecord;
@@ -157,7 +162,7 @@ TEST_F(InvoiceSalesTest, AreTheCarriedItemsSoldThisMonthInIndexOrder) {
       if (Carried(s) && s.soldThisMonth != 0) expected.push_back(master);
     }
     std::vector<int16_t> listed;
-    for (const InvoiceSale& s : walk.Sales(line)) {
+    for (const InvoiceSale& s : sales[k]) {
       listed.push_back(walk[s.entry].masterRecord);
       const StoreStockRecord r = files.StoreLine(walk[s.entry].masterRecord, line);
       EXPECT_EQ(s.sold, r.soldThisMonth) << "line " << line;
