@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/console.h"
@@ -48,13 +49,13 @@ class InvoiceWalk {
   // reads every line's records: an item's store records lie side by side.
   std::vector<std::vector<InvoiceSale>> Sales(const std::vector<int>& lines) const;
   // The master record of the index's last entry (0 or less when it has none), where
-  // the walk ends.
-  int16_t lastMasterRecord() const { return last_; }
+  // the walk ends; nothing for an empty index.
+  std::optional<int16_t> lastMasterRecord() const { return last_; }
 
  private:
   const ItemFiles& files_;
   std::vector<Entry> entries_;
-  int16_t last_ = 0;
+  std::optional<int16_t> last_;
 };
 
 // The line of an item on the invoice: units sold from column 5, the stock number and

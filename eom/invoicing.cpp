@@ -5,6 +5,7 @@
 #include "eom/invoicing.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,7 +279,7 @@ void PrintStoreInvoices(Program& p) {
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.Refresh();
     PrintInvoiceBody(p, files, walk, line, sold, terms, totals);
-    if (p.StockIndexCount >= 1) p.CurrentMasterRecord = walk.lastMasterRecord();
+    if (const std::optional<int16_t> last = walk.lastMasterRecord()) p.CurrentMasterRecord = *last;
     p.printer.FormFeed();
     CostInformation(p, totals);
     OfferEnvelope(p, line);

@@ -47,22 +47,6 @@ void Put2(char* line, int column, const uint8_t* field) {
   line[column] = shown(field[1]);
 }
 
-}  // namespace
-
-void MovementLine(PrintTarget& target, const MovementRecord& r) {
-  PrintLineOf(target, [&](auto& out) {
-    out.Tab(FromColumn).Field(r.fromLocation, LocationWidth);
-    out.Tab(ToColumn).Field(r.toLocation, LocationWidth);
-    out.Tab(InvoiceColumn).Number(static_cast<long>(r.invoiceNumber));
-    out.Tab(StockNumberColumn).Field(r.stockNumber, StockNumberWidth);
-    out.Tab(DescriptionColumn).Field(r.description, DescriptionWidth);
-    out.Tab(QuantityColumn).Number(static_cast<long>(r.quantity));
-    out.Tab(DateColumn).Field(r.invoiceDate, DateWidth).LineEnd();
-  });
-}
-
-namespace {
-
 // The line's LineLength characters into `line` (room for 80), true when they stand for
 // the items: when the invoice number leaves room for the stock number. The widest
 // quantity item (" -32768 ") ends before the date's column.
@@ -82,12 +66,24 @@ bool LaidOut(char* line, const uint8_t* record) {
 }
 
 // Room for the line, and for a number item too wide for its place.
-constexpr size_t LineRoom = 80 + NumberRoom;
+constexpr size_t RoomForLine = 80 + NumberRoom;
 
 }  // namespace
 
+void MovementLine(PrintTarget& target, const MovementRecord& r) {
+  PrintLineOf(target, [&](auto& out) {
+    out.Tab(FromColumn).Field(r.fromLocation, LocationWidth);
+    out.Tab(ToColumn).Field(r.toLocation, LocationWidth);
+    out.Tab(InvoiceColumn).Number(static_cast<long>(r.invoiceNumber));
+    out.Tab(StockNumberColumn).Field(r.stockNumber, StockNumberWidth);
+    out.Tab(DescriptionColumn).Field(r.description, DescriptionWidth);
+    out.Tab(QuantityColumn).Number(static_cast<long>(r.quantity));
+    out.Tab(DateColumn).Field(r.invoiceDate, DateWidth).LineEnd();
+  });
+}
+
 void MovementLineOf(PrintTarget& out, const uint8_t* record) {
-  char line[LineRoom];
+  char line[RoomForLine];
   if (out.Column() == 1 && LaidOut(line, record)) {
     out.Text(std::string_view(line, LineLength)).LineEnd();
     return;
@@ -96,7 +92,7 @@ void MovementLineOf(PrintTarget& out, const uint8_t* record) {
 }
 
 void MovementLineOf(Printer& out, const uint8_t* record) {
-  if (char* line = out.LineRoom(LineRoom); line && LaidOut(line, record)) {
+  if (char* line = out.LineRoom(RoomForLine); line && LaidOut(line, record)) {
     out.LineWritten(LineLength);
     return;
   }

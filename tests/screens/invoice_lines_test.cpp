@@ -15,6 +15,7 @@
 #include "core/printer.h"
 #include "eom_fixture.h"
 #include "model/category_order.h"
+#include "print_lines.h"
 
 namespace {
 
@@ -51,30 +52,12 @@ StockMasterRecord Item(const std::string& stockNumber, const std::string& descri
   return item;
 }
 
-// Bytes 1 to 255 in turn from `first`, no zero among them.
-std::string AnyBytes(size_t n, int first) {
-  std::string s;
-  for (size_t k = 0; k < n; ++k) s += static_cast<char>((first + static_cast<int>(k)) % 255 + 1);
-  return s;
-}
-
 const StockMasterRecord Items[] = {
     Item(FieldText("12345-A", 14), FieldText("HAMMER, CLAW, 16 OZ", 35)),
     StockMasterRecord{},  // never written
     Item(std::string("AB\0\0CD\0EFGHIJ\0", 14), std::string("DESC\0RIPTION", 12) + std::string(23, '\0')),
     Item(AnyBytes(14, 0), AnyBytes(35, 130)),
 };
-
-std::string PrintedBy(const std::function<void(Printer&)>& print) {
-  TempDir dir;
-  {
-    Printer prn(dir.File("PRINTER.TXT"));
-    PrintJob job(prn, "invoices");
-    print(prn);
-  }
-  auto b = ReadFileBytes(dir.File("PRINTER.TXT"));
-  return std::string(b.begin(), b.end());
-}
 
 TEST(InvoiceLines, PrintWhatTheItemsPrint) {
   for (const StockMasterRecord& item : Items) {
@@ -85,13 +68,13 @@ TEST(InvoiceLines, PrintWhatTheItemsPrint) {
       // At column 1, as the invoice prints them, after a line already begun, and after
       // one that filled column 80 (the next character wraps).
       for (const std::string& before : {std::string(), std::string("xy"), std::string(80, 'x')}) {
-        const std::string general = PrintedBy([&](Printer& prn) {
+        const std::string general = PrintedInJob([&](Printer& prn) {
           prn.Text(before);
           InvoiceItemLine(prn, item, c.sold, c.price, c.amount);
           InvoiceItemLine(prn, item, c.sold, c.price, c.amount);
         });
         bool inPlace = true;
-        const std::string fromBytes = PrintedBy([&](Printer& prn) {
+        const std::string fromBytes = PrintedInJob([&](Printer& prn) {
           prn.Text(before);
           for (int k = 0; k < 2; ++k) {
             if (InvoiceItemLineOf(prn, laidOut, c.sold, c.price, c.amount)) continue;
@@ -112,7 +95,7 @@ TEST(InvoiceLines, PrintNothingWhenTheItemsMustPrintTheLine) {
   const InvoiceItem laidOut = InvoiceItem::decode(Encoded(Items[0]).data());
   for (const LineCase& c : LineCases) {
     if (c.laidOut) continue;
-    EXPECT_EQ(PrintedBy([&](Printer& prn) {
+    EXPECT_EQ(PrintedInJob([&](Printer& prn) {
                 EXPECT_FALSE(InvoiceItemLineOf(prn, laidOut, c.sold, c.price, c.amount));
               }),
               "")

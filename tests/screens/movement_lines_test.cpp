@@ -13,6 +13,7 @@
 
 #include "core/printer.h"
 #include "model/file_reader.h"
+#include "print_lines.h"
 #include "support/harness.h"
 
 namespace {
@@ -32,13 +33,6 @@ MovementRecord Usual() {
   r.quantity = 12;
   r.invoiceDate = "03-15-26";
   return r;
-}
-
-// Bytes 1 to 255 in turn from `first`, no zero among them.
-std::string AnyBytes(size_t n, int first) {
-  std::string s;
-  for (size_t k = 0; k < n; ++k) s += static_cast<char>((first + static_cast<int>(k)) % 255 + 1);
-  return s;
 }
 
 // Zero bytes among the bytes next to zero that a test for zero eight bytes at a time
@@ -107,17 +101,6 @@ std::vector<uint8_t> BytesOf(const Case& c) {
   return Encoded(r);
 }
 
-std::string PrintedBy(const std::function<void(Printer&)>& print) {
-  TempDir dir;
-  {
-    Printer prn(dir.File("PRINTER.TXT"));
-    PrintJob job(prn, "movements");
-    print(prn);
-  }
-  auto b = ReadFileBytes(dir.File("PRINTER.TXT"));
-  return std::string(b.begin(), b.end());
-}
-
 // At column 1, as the list prints them, after a line already begun, and after one that
 // filled column 80 (the next character wraps).
 const std::string Before[] = {"", "xy", std::string(80, 'x')};
@@ -126,12 +109,12 @@ TEST(MovementLines, PrintWhatTheItemsPrint) {
   for (const Case& c : Cases) {
     const std::vector<uint8_t> bytes = BytesOf(c);
     for (const std::string& before : Before) {
-      const std::string general = PrintedBy([&](Printer& prn) {
+      const std::string general = PrintedInJob([&](Printer& prn) {
         prn.Text(before);
         MovementLine(prn, MovementRecord::decode(bytes.data()));
         MovementLine(prn, MovementRecord::decode(bytes.data()));
       });
-      const std::string fromBytes = PrintedBy([&](Printer& prn) {
+      const std::string fromBytes = PrintedInJob([&](Printer& prn) {
         prn.Text(before);
         MovementLineOf(prn, bytes.data());
         MovementLineOf(prn, bytes.data());
