@@ -12,10 +12,13 @@
 #include "core/datafile.h"
 #include "core/platform.h"
 
-// Kept lines are appended in one call at the latest when they reach this size.
+// Kept lines are appended in one call at the latest when they reach this size; within a
+// job, each such call doubles it up to the most: the system appends a large run at a
+// smaller cost for each byte than several small ones.
 constexpr size_t KeptBytes = 64 * 1024;
+constexpr size_t MostKeptBytes = 1024 * 1024;
 
-Printer::Printer(std::string path) : path_(std::move(path)), kept_(KeptBytes + 1024) {
+Printer::Printer(std::string path) : path_(std::move(path)), kept_(KeptBytes + 1024), sendAt_(KeptBytes) {
   room_ = kept_.data();
   roomEnd_ = kept_.data() + kept_.size();
 }
@@ -62,13 +65,30 @@ void Printer::NewLine() {
   MakeRoom(2);
   *room_++ = '\r';
   *room_++ = '\n';
-  if (jobDepth_ == 0 || Kept().size() >= KeptBytes) Send("", true);
+  if (jobDepth_ == 0 || Kept().size() >= sendAt_) SendKept();
+}
+
+void Printer::SendKept() {
+  Send("", true);
+  if (jobDepth_ > 0) sendAt_ = std::min(sendAt_ * 2, MostKeptBytes);
+}
+
+char* Printer::LineRoom(size_t n) {
+  if (column_ != 1 || pendingWrap_) return nullptr;
+  MakeRoom(n + 2);
+  return room_;
+}
+
+void Printer::LineWritten(size_t length) {
+  room_ += length;
+  NewLine();
 }
 
 Printer& Printer::FormFeed() {
   pendingWrap_ = false;
   column_ = 1;
-  Send("\f", jobDepth_ == 0 || Kept().size() >= KeptBytes);
+  Send("\f", false);
+  if (jobDepth_ == 0 || Kept().size() >= sendAt_) SendKept();
   return *this;
 }
 
@@ -155,6 +175,7 @@ void Printer::BeginJob(std::string name) {
   // What was printed before the job is not part of it.
   Send("", true);
   jobDepth_ = 1;
+  sendAt_ = KeptBytes;
   jobName_ = std::move(name);
   jobBytes_.clear();
 }

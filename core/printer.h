@@ -10,11 +10,11 @@
 //
 // Where the job goes is the printer's job sink, chosen once at start-up:
 // - none (the default): the printer file (PRINTER.TXT). A job's bytes are kept and
-//   appended in one call when 64 KiB are kept, at every key wait of the screen (Flush:
-//   what was printed so far is in the file while the user is asked something), when
-//   the job ends and when a failure ends it: a report is written in a few large
-//   calls, not one per line or page. Outside a job every line is appended at
-//   its line end;
+//   appended in one call when 64 KiB are kept (then twice as much each time, up to 1 MiB),
+//   at every key wait of the screen (Flush: what was printed so far is in the file while
+//   the user is asked something), when the job ends and when a failure ends it: a report
+//   is written in a few large calls, not one per line or page. Outside a job every line
+//   is appended at its line end;
 // - a sink (a PDF per job, a command fed the job): the job's bytes are collected and handed
 //   over when the job ends. A sink that fails keeps the job in the printer file instead.
 // The end of the job's scope ends the job. When it ends because a failure unwinds through
@@ -66,6 +66,12 @@ class Printer : public PrintTarget {
   Printer& FormFeed();
   // Appends what is kept to the printer file (inside a job with a sink, to the job).
   void Flush() { Send("", true); }
+  // A line written straight into the kept bytes, for a report of thousands of lines: room
+  // for n characters when the print column is 1, nullptr otherwise. LineWritten keeps the
+  // first `length` characters written there, which must fit on the line, and ends the
+  // line as LineEnd after them would.
+  char* LineRoom(size_t n);
+  void LineWritten(size_t length);
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
@@ -105,6 +111,9 @@ class Printer : public PrintTarget {
   std::function<void(const std::string&)> notice_;
   std::function<std::string(int fd)> fileCheck_;
   int jobDepth_ = 0;
+  // What is kept is sent when it reaches this size (see printer.cpp).
+  size_t sendAt_;
+  void SendKept();
   std::string jobName_;
   std::string jobBytes_;
 };

@@ -5,10 +5,12 @@
 #include "eom/invoicing.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/numfmt.h"
-#include "core/print_line.h"
+#include "eom/invoice_lines.h"
 #include "eom/report_framework.h"
 #include "ui/function_keys.h"
 #include "ui/key_table.h"
@@ -135,19 +137,16 @@ void StartNextPage(Program& p, int line, const InvoiceTerms& terms, InvoiceTotal
   PrintInvoiceHeading(p, line, terms.invoiceNumber, totals.pageNumber);
 }
 
-void ItemLine(Program& p, const StockMasterRecord& item, const StoreStockRecord& s, InvoiceTotals& totals) {
+void ItemLine(Program& p, const ItemFiles& files, const InvoiceWalk::Entry& e, const InvoiceSale& s,
+              InvoiceTotals& totals) {
   ++totals.lineCount;
-  const float amount = static_cast<float>(s.soldThisMonth) * s.retailPrice;
-  PrintLineOf(p.printer, [&](auto& out) {
-    out.Tab(5).Number(static_cast<long>(s.soldThisMonth));
-    out.Tab(14).Field(item.stockNumber, 14).Field(item.description, 29).Tab(62);
-    out.Using(tmpl::Money, s.retailPrice);
-    out.Tab(73).Using(tmpl::Money, amount).LineEnd();
-  });
+  const float amount = static_cast<float>(s.sold) * s.retailPrice;
+  const InvoiceItem& item = e.item;
+  if (!InvoiceItemLineOf(p.printer, item, s.sold, s.retailPrice, amount))
+    InvoiceItemLine(p.printer, files.Master(e.masterRecord), s.sold, s.retailPrice, amount);
   totals.pageTotal += amount;
   totals.invoiceTotal += amount;
-  totals.costTotal =
-      static_cast<float>(totals.costTotal + static_cast<double>(s.soldThisMonth) * item.costPrice);
+  totals.costTotal = static_cast<float>(totals.costTotal + static_cast<double>(s.sold) * item.costPrice);
 }
 
 void TotalsBlock(Program& p, const InvoiceTerms& terms, const InvoiceTotals& totals) {
@@ -180,18 +179,15 @@ void TotalsBlock(Program& p, const InvoiceTerms& terms, const InvoiceTotals& tot
   out.Tab(35).Text("Page ").Number(static_cast<long>(totals.pageNumber)).LineEnd();
 }
 
-void PrintInvoiceBody(Program& p, const ItemFiles& files, int line, const InvoiceTerms& terms,
+void PrintInvoiceBody(Program& p, const ItemFiles& files, const InvoiceWalk& walk, int line,
+                      const std::vector<InvoiceSale>& sales, const InvoiceTerms& terms,
                       InvoiceTotals& totals) {
   Console& con = p.con;
-  // Lines above 15 have no store records: such a store's invoice lists no items.
-  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, line);
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    const int16_t m = p.StockIndex[i].masterRecord;
-    p.CurrentMasterRecord = m;
-    if (m <= 0) continue;
-    const StoreStockRecord& s = lines[static_cast<size_t>(i)];
-    if (!Carried(s) || s.soldThisMonth == 0) continue;
-    ItemLine(p, files.Master(m), s, totals);
+  for (const InvoiceSale& s : sales) {
+    const InvoiceWalk::Entry& e = walk[s.entry];
+    // The item in hand while the next sheet of paper is asked for.
+    p.CurrentMasterRecord = e.masterRecord;
+    ItemLine(p, files, e, s, totals);
     if (totals.lineCount < LinesPerPage) continue;
     PageFooter(p, totals);
     p.printer.FormFeed();
@@ -203,7 +199,6 @@ void PrintInvoiceBody(Program& p, const ItemFiles& files, int line, const Invoic
     con.At(10, 5).Text("SEARCHING RECORDS").LineEnd();
     con.Refresh();
   }
-
   const bool extras[] = {terms.freight > 0, terms.taxRate > 0, terms.discountRate > 0,
                          terms.notes.size() > 2};
   for (bool extra : extras) totals.lineCount += extra ? 1 : 0;
@@ -245,13 +240,8 @@ void OfferEnvelope(Program& p, int line) {
 
 // An invoice of a store that sold nothing this month (after the zero-out, say) lists no
 // items and is due $ 0.00; it is printed only on the user's word. True to print.
-bool ConfirmNothingSold(Program& p, const ItemFiles& files, int line) {
-  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, line);
-  for (int i = 1; i <= p.StockIndexCount; ++i) {
-    if (p.StockIndex[i].masterRecord <= 0) continue;
-    const StoreStockRecord& s = lines[static_cast<size_t>(i)];
-    if (Carried(s) && s.soldThisMonth != 0) return true;
-  }
+bool ConfirmNothingSold(Program& p, int line, const std::vector<InvoiceSale>& sales) {
+  if (!sales.empty()) return true;
   return StoreWarningKey(p, line,
                          {"No units of this store were sold this month: its invoice lists no items.",
                           "After the zero-out, the month's sales are gone."},
@@ -267,11 +257,15 @@ void PrintStoreInvoices(Program& p) {
   StoreSelection selection = SelectStoreLines(p);
   if (selection.abandoned) return;
   const ItemFiles files(p);
+  const InvoiceWalk walk(p, files);
+  const std::vector<std::vector<InvoiceSale>> sales = walk.Sales(
+      std::vector<int>(selection.lines.begin() + 1, selection.lines.begin() + 1 + selection.count));
   // Only the notes go on from one store's invoice to the next.
   std::string notes;
   for (int i = 1; i <= selection.count; ++i) {
     const int line = selection.lines[i];
-    if (!ConfirmNothingSold(p, files, line)) continue;
+    const std::vector<InvoiceSale>& sold = sales[static_cast<size_t>(i - 1)];
+    if (!ConfirmNothingSold(p, line, sold)) continue;
     InvoiceTerms terms;
     terms.notes = notes;
     InvoiceTotals totals;
@@ -284,7 +278,8 @@ void PrintStoreInvoices(Program& p) {
     Paint(con, Palette::Screen);
     con.At(5, 10).Text("SEARCHING FOR PRINTOUT RECORDS").LineEnd();
     con.Refresh();
-    PrintInvoiceBody(p, files, line, terms, totals);
+    PrintInvoiceBody(p, files, walk, line, sold, terms, totals);
+    if (const std::optional<int16_t> last = walk.lastMasterRecord()) p.CurrentMasterRecord = *last;
     p.printer.FormFeed();
     CostInformation(p, totals);
     OfferEnvelope(p, line);

@@ -4,9 +4,8 @@
 #include "eom/movement_invoices.h"
 
 #include <string>
-#include <vector>
 
-#include "core/print_line.h"
+#include "eom/movement_lines.h"
 #include "eom/report_framework.h"
 #include "model/file_names.h"
 #include "model/file_reader.h"
@@ -24,18 +23,6 @@ void ColumnHeadings(PrintTarget& out, const char* quantityAndDate, int quantityC
   out.Text(Stars).LineEnd();
 }
 
-void MovementLine(PrintTarget& target, const MovementRecord& r) {
-  PrintLineOf(target, [&](auto& out) {
-    out.Tab(4).Field(r.fromLocation, 2);
-    out.Tab(10).Field(r.toLocation, 2);
-    out.Tab(15).Number(static_cast<long>(r.invoiceNumber));
-    out.Tab(26).Field(r.stockNumber, 14);
-    out.Tab(41).Field(r.description, 15);
-    out.Tab(61).Number(static_cast<long>(r.quantity));
-    out.Tab(71).Field(r.invoiceDate, 8).LineEnd();
-  });
-}
-
 void NoRecords(Program& p, int line, const std::string& fileName) {
   Console& con = p.con;
   con.Cls();
@@ -47,9 +34,7 @@ void NoRecords(Program& p, int line, const std::string& fileName) {
   con.Cls();
 }
 
-using Movements = std::vector<MovementRecord>;
-
-void ListOnPrinter(Program& p, int line, const Movements& records) {
+void ListOnPrinter(Program& p, int line, const MovementRecords& records) {
   Console& con = p.con;
   Printer& out = p.printer;
   con.Cls();
@@ -58,16 +43,16 @@ void ListOnPrinter(Program& p, int line, const Movements& records) {
   out.Tab(30).Text("Movement Invoices For ").Text(StoreName(p, line)).LineEnd();
   out.LineEnd();
   ColumnHeadings(out, "QUANTITY      DATE", 58);
-  for (const MovementRecord& r : records) MovementLine(out, r);
+  for (size_t k = 0; k < records.size(); ++k) MovementLineOf(out, records[k]);
   out.FormFeed();
 }
 
-void ListOnScreen(Program& p, const Movements& records) {
+void ListOnScreen(Program& p, const MovementRecords& records) {
   Console& con = p.con;
   ColumnHeadings(con, "QUANTITY       DATE", 58);
   int counter = 0;
-  for (const MovementRecord& r : records) {
-    MovementLine(con, r);
+  for (size_t k = 0; k < records.size(); ++k) {
+    MovementLineOf(con, records[k]);
     if (++counter < LinesPerScreen) continue;
     con.At(24, 5).Text("Press ANY KEY TO CONTINUE               <SPACE BAR> TO QUIT  ");
     if (con.WaitKey() == " ") {
@@ -111,7 +96,7 @@ void PrintMovementInvoices(Program& p) {
     }
     FileContents contents = ReadWholeFile(p.journal.storage(), p.dataDir, name);
     if (contents.error) throw FatalError(FailureText(contents.error) + " in " + contents.name);
-    const Movements records = DecodeRecords<MovementRecord>(contents.bytes);
+    const MovementRecords records(contents.bytes);
     if (records.empty()) {
       NoRecords(p, line, name);
     } else if (output == ReportOutput::Printer) {

@@ -1,9 +1,13 @@
 // Lines of a screen row or a print-out, written as texts at their columns.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/printer.h"
+#include "support/harness.h"
 
 // The texts at their columns (from 1), spaces between; as long as its last text.
 inline std::string AtColumns(const std::vector<std::pair<int, std::string>>& items) {
@@ -25,4 +29,24 @@ inline std::string RowOf(const std::vector<std::pair<int, std::string>>& items) 
 // A printed line: the texts, then CR LF.
 inline std::string PrintLine(const std::vector<std::pair<int, std::string>>& items) {
   return AtColumns(items) + "\r\n";
+}
+
+// What `print` printed as one job on a printer of its own, from an empty printer file.
+inline std::string PrintedInJob(const std::function<void(Printer&)>& print) {
+  TempDir dir;
+  {
+    Printer prn(dir.File("PRINTER.TXT"));
+    PrintJob job(prn, "lines");
+    print(prn);
+  }
+  auto b = ReadFileBytes(dir.File("PRINTER.TXT"));
+  return std::string(b.begin(), b.end());
+}
+
+// n bytes 1 to 255 in turn from `first`, no zero among them: a text field holding any
+// other byte.
+inline std::string AnyBytes(size_t n, int first) {
+  std::string s;
+  for (size_t k = 0; k < n; ++k) s += static_cast<char>((first + static_cast<int>(k)) % 255 + 1);
+  return s;
 }

@@ -166,4 +166,36 @@ TEST(Printer, AJobsLongRunGoesOutInChunksWithoutAKeyWait) {
   EXPECT_EQ(written % 80, 0u) << "whole lines";
 }
 
+// A long job goes out in ever larger appends of whole lines, a few for megabytes; the
+// next job starts small again.
+TEST(Printer, AJobsAppendsGrowAndTheNextJobStartsSmall) {
+  TempDir dir;
+  Printer prn(dir.File("PRINTER.TXT"));
+  const std::string line(78, 'x');
+  std::vector<size_t> appends;
+  {
+    PrintJob job(prn, "long");
+    for (int i = 0; i < 40000; ++i) {
+      prn.Text(line).LineEnd();
+      std::error_code none;
+      const size_t written = static_cast<size_t>(std::filesystem::file_size(dir.File("PRINTER.TXT"), none));
+      if (!none && written != (appends.empty() ? 0 : appends.back())) appends.push_back(written);
+    }
+  }
+  ASSERT_GE(appends.size(), 4u);
+  EXPECT_LT(appends.size(), 10u) << "3.2 MB in a few appends";
+  for (size_t k = 0; k < appends.size(); ++k) {
+    EXPECT_EQ(appends[k] % 80, 0u) << "append " << k;
+    const size_t previous = k > 0 ? appends[k - 1] - (k > 1 ? appends[k - 2] : 0) : 0;
+    EXPECT_GE(appends[k] - (k > 0 ? appends[k - 1] : 0), previous) << "append " << k;
+  }
+  const size_t before = Stream(dir).size();
+  {
+    PrintJob job(prn, "short");
+    for (int i = 0; i < 1000; ++i) prn.Text(line).LineEnd();
+    EXPECT_GT(Stream(dir).size(), before) << "the second job's first append";
+  }
+  EXPECT_EQ(Stream(dir).size(), before + 1000 * 80);
+}
+
 }  // namespace
