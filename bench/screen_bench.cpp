@@ -2,6 +2,7 @@
 // changed: the screen drawn again on the virtual screen, and presented to a real terminal
 // (an xterm drawn into /dev/null).
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,7 @@ void FigureKeyLimit(benchmark::State& state) {
   for (int k = 1; k <= ItemStoreLineCount; ++k) lines[k] = StoreStockRecord::decode(item.data() + LineAt(k));
   const ChangedFigure change = FigureToChange(lines);
   uint8_t* const figures = item.data() + LineAt(change.line);
+  // Store line k is shown on row k + 7.
   const size_t row = static_cast<size_t>(change.line + 7 - 1);
   ScreenCells kept = SomeCells(), shown = kept, cells;
   RawFile terminal("/dev/null", O_WRONLY);
@@ -185,19 +187,28 @@ void FigureKeyLimit(benchmark::State& state) {
     place(37, 42, in);
     place(46, 51, std::clamp<long>(rec::get16(figures + 6) + in - rec::get16(figures + 10), -32768, 32767));
     kept[row] = cells[row];
-    char out[2 * ScreenCols];
-    size_t length = 0;
+    char out[ScreenRows * (ScreenCols + 16) + 16];
+    char* end = out;
+    auto moveTo = [&end](size_t r, size_t c) {
+      *end++ = '\x1b';
+      *end++ = '[';
+      end = std::to_chars(end, end + 4, r).ptr;
+      *end++ = ';';
+      end = std::to_chars(end, end + 4, c).ptr;
+      *end++ = 'H';
+    };
     for (size_t r = 0; r < ScreenRows; ++r) {
       if (std::memcmp(&cells[r], &shown[r], sizeof cells[r]) == 0) continue;
       size_t first = 0, last = ScreenCols - 1;
       while (cells[r][first] == shown[r][first]) ++first;
       while (cells[r][last] == shown[r][last]) --last;
-      length += static_cast<size_t>(std::snprintf(out + length, 16, "\x1b[%zu;%zuH", r + 1, first + 1));
-      for (size_t c = first; c <= last; ++c) out[length++] = static_cast<char>(cells[r][c].ch);
+      moveTo(r + 1, first + 1);
+      for (size_t c = first; c <= last; ++c) *end++ = static_cast<char>(cells[r][c].ch);
       shown[r] = cells[r];
     }
-    length += static_cast<size_t>(std::snprintf(out + length, 16, "\x1b[24;45H"));
-    terminal.Write(0, out, length);
+    // Where the stock screen leaves the cursor.
+    moveTo(24, 45);
+    terminal.Write(0, out, static_cast<size_t>(end - out));
     benchmark::ClobberMemory();
   }
 }

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int FirstLineRow = 8;
+// The row store line k is shown on.
+int LineRow(int k) { return FirstLineRow + k - 1; }
 
 int ShownStoreLines(const Program& p) { return std::min<int>(p.StoreCount, ItemStoreLineCount); }
 
@@ -307,7 +309,7 @@ bool DrawStoreLines(Console& con, StockScreenState& state) {
   bool onTheirRows = true;
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
     const StoreStockRecord& s = state.ItemStoreLines[k];
-    if (Priced(s) && !ShowStoreFigures(con, k + 7, s)) onTheirRows = false;
+    if (Priced(s) && !ShowStoreFigures(con, LineRow(k), s)) onTheirRows = false;
   }
   ShowYearToDate(con, YearToDateSum(state.ItemStoreLines));
   Paint(con, Palette::FormText);
@@ -345,7 +347,7 @@ bool DrawChangedLines(Program& p, StockScreenState& s) {
   std::array<bool, ItemStoreLineCount + 1> changed{};
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
     changed[k] = !SameLine(v.lines[k], s.ItemStoreLines[k]);
-    if (changed[k]) v.cells[k + 7 - 1] = s.Frame.cells[k + 7 - 1];
+    if (changed[k]) v.cells[LineRow(k) - 1] = s.Frame.cells[LineRow(k) - 1];
   }
   const long sum = YearToDateSum(s.ItemStoreLines);
   const bool sumMoved = sum != YearToDateSum(v.lines);
@@ -354,14 +356,14 @@ bool DrawChangedLines(Program& p, StockScreenState& s) {
   con.Color(Colour::White, Colour::Yellow);
   for (int k = 1; k <= ItemStoreLineCount; ++k) {
     const StoreStockRecord& line = s.ItemStoreLines[k];
-    if (changed[k] && Priced(line) && !ShowStoreFigures(con, k + 7, line)) return false;
+    if (changed[k] && Priced(line) && !ShowStoreFigures(con, LineRow(k), line)) return false;
   }
   if (sumMoved) ShowYearToDate(con, sum);
   Paint(con, Palette::FormText);
   DrawStockSidePanel(p, s);
   for (int k = 1; k <= ItemStoreLineCount; ++k)
     if (changed[k]) {
-      v.cells[k + 7 - 1] = con.Cells()[k + 7 - 1];
+      v.cells[LineRow(k) - 1] = con.Cells()[LineRow(k) - 1];
       v.lines[k] = s.ItemStoreLines[k];
     }
   if (sumMoved) v.cells[YearToDateRow - 1] = con.Cells()[YearToDateRow - 1];
