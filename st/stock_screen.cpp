@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int FirstLineRow = 8;
+// The row store line k is shown on.
+int LineRow(int k) { return FirstLineRow + k - 1; }
 
 int ShownStoreLines(const Program& p) { return std::min<int>(p.StoreCount, ItemStoreLineCount); }
 
@@ -134,7 +136,12 @@ void DrawStockKeyLabels(Console& con) {
   Paint(con, Palette::FormText);
 }
 
-void ShowStockValues(Program& p, StockScreenState& s) {
+namespace {
+
+// Declared here, defined with the store lines below.
+bool DrawStoreLines(Console& con, StockScreenState& state);
+
+void ShowMasterFields(Program& p) {
   Console& con = p.con;
   const StockMasterRecord& m = p.CurrentMaster;
   Paint(con, Palette::FormText);
@@ -153,6 +160,12 @@ void ShowStockValues(Program& p, StockScreenState& s) {
   } else {
     con.Using(tmpl::Dollars, m.costPrice).LineEnd();
   }
+}
+
+}  // namespace
+
+void ShowStockValues(Program& p, StockScreenState& s) {
+  ShowMasterFields(p);
   ShowStoreLines(p, s);
 }
 
@@ -219,17 +232,18 @@ bool ComposeFigures(const StoreStockRecord& s, FigureChars& out) {
 
 }  // namespace
 
-void ShowStoreFigures(Console& con, int row, const StoreStockRecord& s, FigureDrawing how) {
+bool ShowStoreFigures(Console& con, int row, const StoreStockRecord& s, FigureDrawing how) {
   if (FigureChars runs; how == FigureDrawing::Runs && ComposeFigures(s, runs)) {
     for (int part = 0; part < 3; ++part)
       con.At(row, FigureColumns[part]).Text(std::string_view(runs.chars[part], runs.length[part])).LineEnd();
-    return;
+    return true;
   }
   for (int part = 0; part < 3; ++part) {
     con.Locate(row, FigureColumns[part]);
     PrintFigures(con, part, s);
     con.LineEnd();
   }
+  return false;
 }
 
 namespace {
@@ -247,41 +261,64 @@ void RecomputeTotals(StockScreenState& state) {
 // Whether the screen kept in `v` was drawn from these values: what the master fields,
 // the store lines and the side panel show. Figures compare by their bits, so a value
 // that differs in any way is drawn again.
-bool SameValues(const StockValuesShown& v, const StockMasterRecord& m, const StockScreenState& s) {
-  auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+bool SameBits(auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameMaster(const StockValuesShown& v, const StockMasterRecord& m, const StockScreenState& s) {
   const StockMasterRecord& was = v.master;
-  if (v.mode != s.StockScreenMode || !same(was.costPrice, m.costPrice) || was.stockNumber != m.stockNumber ||
-      was.description != m.description || was.categoryCode != m.categoryCode ||
-      was.manufacturerCode != m.manufacturerCode)
-    return false;
-  for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    const StoreStockRecord &a = v.lines[k], &b = s.ItemStoreLines[k];
-    if (!same(a.retailPrice, b.retailPrice) || a.soldYearToDate != b.soldYearToDate ||
-        a.beginInventory != b.beginInventory || a.quantityIn != b.quantityIn ||
-        a.quantityOut != b.quantityOut || a.totalInventory != b.totalInventory ||
-        a.countedQuantity != b.countedQuantity || a.soldThisMonth != b.soldThisMonth)
-      return false;
-  }
+  return v.mode == s.StockScreenMode && SameBits(was.costPrice, m.costPrice) &&
+         was.stockNumber == m.stockNumber && was.description == m.description &&
+         was.categoryCode == m.categoryCode && was.manufacturerCode == m.manufacturerCode;
+}
+
+bool SameLine(const StoreStockRecord& a, const StoreStockRecord& b) {
+  return SameBits(a.retailPrice, b.retailPrice) && a.soldYearToDate == b.soldYearToDate &&
+         a.beginInventory == b.beginInventory && a.quantityIn == b.quantityIn &&
+         a.quantityOut == b.quantityOut && a.totalInventory == b.totalInventory &&
+         a.countedQuantity == b.countedQuantity && a.soldThisMonth == b.soldThisMonth;
+}
+
+bool SameValues(const StockValuesShown& v, const StockMasterRecord& m, const StockScreenState& s) {
+  if (!SameMaster(v, m, s)) return false;
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    if (!SameLine(v.lines[k], s.ItemStoreLines[k])) return false;
   return true;
+}
+
+bool Priced(const StoreStockRecord& s) { return s.retailPrice > 0; }
+
+// The figures of the lines shown are 16-bit, their sum need not be: shown as it is,
+// never wrapped.
+long YearToDateSum(const ItemStoreRecords& lines) {
+  long sum = 0;
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    if (Priced(lines[k])) sum += lines[k].soldYearToDate;
+  return sum;
+}
+
+constexpr int YearToDateRow = 23;
+
+void ShowYearToDate(Console& con, long sum) {
+  con.At(YearToDateRow, 2).Text("SOLD YTD ").Number(sum).LineEnd();
+}
+
+// The store lines priced above 0, in the colour they are shown in; true when each one's
+// figures stayed on its own row.
+bool DrawStoreLines(Console& con, StockScreenState& state) {
+  con.Color(Colour::White, Colour::Yellow);
+  RecomputeTotals(state);
+  bool onTheirRows = true;
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord& s = state.ItemStoreLines[k];
+    if (Priced(s) && !ShowStoreFigures(con, LineRow(k), s)) onTheirRows = false;
+  }
+  ShowYearToDate(con, YearToDateSum(state.ItemStoreLines));
+  Paint(con, Palette::FormText);
+  return onTheirRows;
 }
 
 }  // namespace
 
-void ShowStoreLines(Program& p, StockScreenState& state) {
-  Console& con = p.con;
-  con.Color(Colour::White, Colour::Yellow);
-  RecomputeTotals(state);
-  // The figures are 16-bit, their sum need not be: shown as it is, never wrapped.
-  long sum = 0;
-  for (int k = 1; k <= ItemStoreLineCount; ++k) {
-    const StoreStockRecord& s = state.ItemStoreLines[k];
-    if (!(s.retailPrice > 0)) continue;
-    sum += s.soldYearToDate;
-    ShowStoreFigures(con, k + 7, s);
-  }
-  con.At(23, 2).Text("SOLD YTD ").Number(sum).LineEnd();
-  Paint(con, Palette::FormText);
-}
+void ShowStoreLines(Program& p, StockScreenState& state) { DrawStoreLines(p.con, state); }
 
 void DrawStockSidePanel(Program& p, const StockScreenState& s) {
   Console& con = p.con;
@@ -295,6 +332,45 @@ void DrawStockSidePanel(Program& p, const StockScreenState& s) {
   con.At(24, 20).Text("<Space Bar> For Next Page");
   Paint(con, Palette::FormText);
 }
+
+namespace {
+
+// Where only store lines changed since the kept screen was drawn, and each line's figures
+// stayed on its own row there and do now: each changed line's row is put back as the
+// frame left it and drawn again, the year-to-date sum when it moved, then the side panel,
+// which a line's figures may reach; that leaves the cells a whole drawing leaves. False,
+// with the screen half drawn, where the whole screen must be drawn.
+bool DrawChangedLines(Program& p, StockScreenState& s) {
+  Console& con = p.con;
+  StockValuesShown& v = s.Values;
+  if (!v.linesOnTheirRows || !SameMaster(v, p.CurrentMaster, s)) return false;
+  std::array<bool, ItemStoreLineCount + 1> changed{};
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    changed[k] = !SameLine(v.lines[k], s.ItemStoreLines[k]);
+    if (changed[k]) v.cells[LineRow(k) - 1] = s.Frame.cells[LineRow(k) - 1];
+  }
+  const long sum = YearToDateSum(s.ItemStoreLines);
+  const bool sumMoved = sum != YearToDateSum(v.lines);
+  if (sumMoved) v.cells[YearToDateRow - 1] = s.Frame.cells[YearToDateRow - 1];
+  con.Restore(v.cells, v.row, v.column);
+  con.Color(Colour::White, Colour::Yellow);
+  for (int k = 1; k <= ItemStoreLineCount; ++k) {
+    const StoreStockRecord& line = s.ItemStoreLines[k];
+    if (changed[k] && Priced(line) && !ShowStoreFigures(con, LineRow(k), line)) return false;
+  }
+  if (sumMoved) ShowYearToDate(con, sum);
+  Paint(con, Palette::FormText);
+  DrawStockSidePanel(p, s);
+  for (int k = 1; k <= ItemStoreLineCount; ++k)
+    if (changed[k]) {
+      v.cells[LineRow(k) - 1] = con.Cells()[LineRow(k) - 1];
+      v.lines[k] = s.ItemStoreLines[k];
+    }
+  if (sumMoved) v.cells[YearToDateRow - 1] = con.Cells()[YearToDateRow - 1];
+  return true;
+}
+
+}  // namespace
 
 void DrawStockScreen(Program& p, StockScreenState& s) {
   Console& con = p.con;
@@ -312,6 +388,7 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
       Paint(con, Palette::FormText);
       return;
     }
+    if (v.drawn && DrawChangedLines(p, s)) return;
     // Where the cursor stands does not matter: the values are put at their places.
     con.Restore(f.cells, 1, 1);
     Paint(con, Palette::FormText);
@@ -325,7 +402,8 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
     f.drawn = true;
   }
   const long scrolls = con.Scrolls();
-  ShowStockValues(p, s);
+  ShowMasterFields(p);
+  const bool linesOnTheirRows = DrawStoreLines(con, s);
   DrawStockSidePanel(p, s);
   // Kept only where putting the cells back leaves the cursor, and the count of scrolls, as
   // drawing did.
@@ -334,6 +412,7 @@ void DrawStockScreen(Program& p, StockScreenState& s) {
     v.mode = s.StockScreenMode;
     v.master = p.CurrentMaster;
     v.lines = s.ItemStoreLines;
+    v.linesOnTheirRows = linesOnTheirRows;
     v.cells = con.Cells();
     v.row = con.CursorRow();
     v.column = con.CursorColumn();

@@ -32,9 +32,10 @@ void ShowStoreLines(Program& p, StockScreenState& s);
 // One store line's figures on `row`, in the current colour: its price, its sold year to
 // date and its quantities at their columns. Runs lays each part out before putting it
 // and puts it item by item only where it would leave its row; Items always prints item
-// by item. Both leave the same cells.
+// by item. Both leave the same cells. True when it was laid out as runs: then every
+// character it put is on its row.
 enum class FigureDrawing { Runs, Items };
-void ShowStoreFigures(Console& con, int row, const StoreStockRecord& s,
+bool ShowStoreFigures(Console& con, int row, const StoreStockRecord& s,
                       FigureDrawing how = FigureDrawing::Runs);
 void DrawStockSidePanel(Program& p, const StockScreenState& s);
 void DrawStockScreen(Program& p, StockScreenState& s);

@@ -32,6 +32,9 @@ struct StockValuesShown {
   StockMode mode = StockMode::Inquiry;
   StockMasterRecord master;
   ItemStoreRecords lines{};
+  // Each store line's figures stayed on its own row, so that a line can be drawn again
+  // alone over these cells.
+  bool linesOnTheirRows = false;
   ScreenCells cells{};
   int row = 1, column = 1;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "stock_fixture.h"
 #include "ui/palette.h"
@@ -18,6 +19,39 @@ std::string Place(std::initializer_list<std::pair<int, std::string>> texts, int 
   std::string row(static_cast<size_t>(width), ' ');
   for (const auto& [column, text] : texts) row.replace(static_cast<size_t>(column - 1), text.size(), text);
   return row;
+}
+
+// A store line's figures: at the edges of their places and past them, and prices a
+// damaged record holds.
+struct FiguresCase {
+  const char* what;
+  Fixture::Figures figures;
+};
+std::span<const FiguresCase> AwkwardFigures() {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float most = std::numeric_limits<float>::max(), nan = std::numeric_limits<float>::quiet_NaN();
+  static const FiguresCase cases[] = {
+      {"small",
+       {.price = 2.5f, .begin = 10, .in = 5, .out = 3, .total = 12, .counted = 0, .sold = 1, .ytd = 7}},
+      {"zero and negative prices", {.price = -1.5f}},
+      {"price at its width", {9999.99f, 9999, 999, 999, 999, 9999, 9999, 9999}},
+      {"price rounding up past its width", {9999.996f, 1, 1, 1, 1, 1, 1, -999}},
+      {"price too wide", {123456.0f, 1, 1, 1, 1, 1, 1, 10000}},
+      {"the largest price", {most, 1, 1, 1, 1, 1, 1, 1}},
+      {"not a number", {nan, 1, 1, 1, 1, 1, 1, 1}},
+      {"infinite", {inf, 1, 1, 1, 1, 1, 1, -32768}},
+      {"minus infinite", {-inf, 1, 1, 1, 1, 1, 1, 32767}},
+      {"each figure filling its place", {1, -9999, -999, -99, -999, -9999, 1, 1}},
+      {"begin one too wide", {1, -10000, 1, 0, -9999, 2, 3, 1}},
+      {"in one too wide", {1, 1, 1000, 0, 1001, 2, 3, 1}},
+      {"out one too wide", {1, 1, 1, -100, 102, 2, 3, 1}},
+      {"total one too wide", {1, 1, 1, 1, -1000, 2, 3, 1}},
+      {"counted one too wide", {1, 1, 1, 1, 1, -10000, 3, 1}},
+      {"every figure at its extreme", {1, -32768, -32768, -32768, -32768, -32768, -32768, -32768}},
+      {"every figure at its top", {1, 32767, 32767, 32767, 32767, 32767, 32767, 32767}},
+      {"sold this month reaching past the lines", {1, 1, 1, 1, 1, 1, -32768, 1}},
+  };
+  return cases;
 }
 
 class StockScreenTest : public StockTest {
@@ -143,6 +177,14 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
        [](StockScreenState& s) { s.ItemStoreLines[1].quantityIn = 9; }},
       {"a line priced", [](Program&) {}, usual,
        [](StockScreenState& s) { s.ItemStoreLines[2].retailPrice = 1; }},
+      {"a line's price taken away", [](Program&) {}, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].retailPrice = 0; }},
+      {"the description and a figure changed",
+       [](Program& q) { q.CurrentMaster.description = FieldText("OTHER", 35); }, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].quantityIn = 9; }},
+      {"a store renamed and a figure changed",
+       [](Program& q) { q.StoreTable[1].name = FieldText("OTHER NAME", 25); }, usual,
+       [](StockScreenState& s) { s.ItemStoreLines[1].quantityIn = 9; }},
       {"a total held wrong", [](Program&) {}, usual,
        [](StockScreenState& s) { s.ItemStoreLines[1].totalInventory = 999; }},
       {"a new item's screen", [](Program&) {}, usual,
@@ -171,6 +213,58 @@ TEST_F(StockScreenTest, DrawnAgainAsDrawnAfresh) {
     EXPECT_EQ(column, con.CursorColumn()) << c.what;
     EXPECT_EQ(attribute, con.Attribute()) << c.what;
     EXPECT_TRUE(kept.ItemStoreLines == fresh.ItemStoreLines) << c.what << ": the totals";
+  }
+}
+
+// Store lines changed after the screen was kept are drawn again alone over it: after
+// each key the screen must come out as drawn afresh, for awkward figures going onto a
+// line and off it again, on the first line, one whose figures reach the side panel's
+// rows and the last, alone and with a second line changed by the same key.
+TEST_F(StockScreenTest, ChangedLinesDrawnAsDrawnAfresh) {
+  const StoreStockRecord usual =
+      Fixture::WithFigures({}, {.price = 2.5f, .begin = 10, .in = 5, .out = 3, .ytd = 7});
+  const Colours before = {Colour::LightBlue, Colour::LightGrey};
+  for (const FiguresCase& c : AwkwardFigures()) {
+    const StoreStockRecord awkward = Fixture::WithFigures({}, c.figures);
+    for (int line : {1, 9, 15}) {
+      Start();
+      Inquire("A100");
+      StockScreenState kept = stockState;
+      kept.ItemStoreLines[line] = usual;
+      Paint(con, before);
+      DrawStockScreen(p(), kept);
+      const struct {
+        const char* step;
+        StoreStockRecord line, second;
+      } steps[] = {
+          {"onto the line", awkward, kept.ItemStoreLines[3]},
+          {"off it again", usual, kept.ItemStoreLines[3]},
+          {"with a second line", awkward, usual},
+      };
+      for (const auto& step : steps) {
+        kept.ItemStoreLines[line] = step.line;
+        kept.ItemStoreLines[3] = step.second;
+        Paint(con, before);
+        DrawStockScreen(p(), kept);
+        const ScreenCells again = con.Cells();
+        const int row = con.CursorRow(), column = con.CursorColumn();
+        const uint8_t attribute = con.Attribute();
+        StockScreenState fresh = stockState;
+        fresh.ItemStoreLines = kept.ItemStoreLines;
+        fresh.Frame = {};
+        Paint(con, before);
+        DrawStockScreen(p(), fresh);
+        const std::string what = std::string(c.what) + ", line " + std::to_string(line) + ", " + step.step;
+        EXPECT_TRUE(again == con.Cells()) << what << "\n" << Screen();
+        EXPECT_EQ(row, con.CursorRow()) << what;
+        EXPECT_EQ(column, con.CursorColumn()) << what;
+        EXPECT_EQ(attribute, con.Attribute()) << what;
+        for (int k = 1; k <= ItemStoreLineCount; ++k)
+          EXPECT_EQ(kept.ItemStoreLines[k].totalInventory, fresh.ItemStoreLines[k].totalInventory) << what;
+        // The next key starts from the screen the kept state drew.
+        con.Restore(again, row, column);
+      }
+    }
   }
 }
 
@@ -206,37 +300,10 @@ TEST_F(StockScreenTest, WideFiguresPushTheRestAlong) {
 }
 
 // A store line's figures laid out as runs leave the cells, the cursor and the colour that
-// printing them item by item leaves: figures at the edges of their places and past them,
-// prices a damaged record holds, on the first and last rows of the lines and on the row
-// that scrolls.
+// printing them item by item leaves: awkward figures on the first and last rows of the
+// lines and on the row that scrolls.
 TEST(StoreFigures, RunsLeaveWhatItemsLeave) {
-  const float inf = std::numeric_limits<float>::infinity();
-  const float most = std::numeric_limits<float>::max(), nan = std::numeric_limits<float>::quiet_NaN();
-  struct Case {
-    const char* what;
-    Fixture::Figures figures;
-  };
-  const Case cases[] = {
-      {"small",
-       {.price = 2.5f, .begin = 10, .in = 5, .out = 3, .total = 12, .counted = 0, .sold = 1, .ytd = 7}},
-      {"zero and negative prices", {.price = -1.5f}},
-      {"price at its width", {9999.99f, 9999, 999, 999, 999, 9999, 9999, 9999}},
-      {"price rounding up past its width", {9999.996f, 1, 1, 1, 1, 1, 1, -999}},
-      {"price too wide", {123456.0f, 1, 1, 1, 1, 1, 1, 10000}},
-      {"the largest price", {most, 1, 1, 1, 1, 1, 1, 1}},
-      {"not a number", {nan, 1, 1, 1, 1, 1, 1, 1}},
-      {"infinite", {inf, 1, 1, 1, 1, 1, 1, -32768}},
-      {"minus infinite", {-inf, 1, 1, 1, 1, 1, 1, 32767}},
-      {"each figure filling its place", {1, -9999, -999, -99, -999, -9999, 1, 1}},
-      {"begin one too wide", {1, -10000, 1, 0, -9999, 2, 3, 1}},
-      {"in one too wide", {1, 1, 1000, 0, 1001, 2, 3, 1}},
-      {"out one too wide", {1, 1, 1, -100, 102, 2, 3, 1}},
-      {"total one too wide", {1, 1, 1, 1, -1000, 2, 3, 1}},
-      {"counted one too wide", {1, 1, 1, 1, 1, -10000, 3, 1}},
-      {"every figure at its extreme", {1, -32768, -32768, -32768, -32768, -32768, -32768, -32768}},
-      {"every figure at its top", {1, 32767, 32767, 32767, 32767, 32767, 32767, 32767}},
-  };
-  for (const Case& c : cases) {
+  for (const FiguresCase& c : AwkwardFigures()) {
     const StoreStockRecord s = Fixture::WithFigures({}, c.figures);
     for (int row : {8, 22, 24}) {
       ScriptedTerminal terminal;
