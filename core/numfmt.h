@@ -87,6 +87,21 @@ inline char* DigitsBefore(char* end, unsigned long long n) {
   return end;
 }
 
+// 0 to 9999 in four characters, blanks before the digits ("   7", "  42", "9999"): the
+// figures of a report's line are each laid out by one look-up.
+inline constexpr std::array<std::array<char, 4>, 10000> FourDigits = [] {
+  std::array<std::array<char, 4>, 10000> table{};
+  for (unsigned n = 0; n < 10000; ++n) {
+    std::array<char, 4>& t = table[n];
+    unsigned rest = n;
+    for (int k = 3; k >= 0; --k) {
+      t[static_cast<size_t>(k)] = k < 3 && rest == 0 ? ' ' : static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  return table;
+}();
+
 inline size_t DigitCount(unsigned long long n) {
   // Most figures on a report have a few digits: those are found by comparisons alone.
   if (n < 10) return 1;
@@ -177,9 +192,20 @@ inline size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, dou
   if (unsigned long long scaled; numfmt_detail::RoundedQuickly(value, tmpl.decimals(), scaled)) {
     char* at = out;
     if (tmpl.dollar()) *at++ = '$';
+    const bool negative = value < 0 && scaled != 0;
+    if (tmpl.decimals() == 2 && !negative && scaled < 1000000 && tmpl.intPositions() >= 4 &&
+        tmpl.intPositions() <= 20) {
+      // Money below 10000: the blanks, the whole part in four, the point, the cents.
+      const auto cents = static_cast<uint32_t>(scaled);
+      std::memcpy(at, "                ", 16);
+      at += tmpl.intPositions() - 4;
+      std::memcpy(at, numfmt_detail::FourDigits[cents / 100].data(), 4);
+      at[4] = '.';
+      std::memcpy(at + 5, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
+      return static_cast<size_t>(at + 7 - out);
+    }
     at = numfmt_detail::LaidOut(at, tmpl.intPositions(), tmpl.decimals(), tmpl.point(),
-                                numfmt_detail::DecimalScale[tmpl.decimals()], scaled,
-                                value < 0 && scaled != 0);
+                                numfmt_detail::DecimalScale[tmpl.decimals()], scaled, negative);
     return static_cast<size_t>(at - out);
   }
   return FormatWithTemplateFully(out, tmpl, value);

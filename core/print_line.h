@@ -15,6 +15,7 @@
 // printed is always what the items print.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -149,3 +150,66 @@ void PrintLineOf(PrintTarget& out, Layout layout) {
   }
   layout(out);
 }
+
+// A line whose items each begin at a column of their own, laid out straight into the
+// room a Printer lends for a line (Printer::LineRoom): the column of each item is where
+// the print items would have tabbed to. The line stands for those items while each item
+// begins at or after where the one before it ended and the last ends before column 80,
+// as PrintLine's rule; otherwise Fits() is false, nothing counts as printed, and the
+// caller prints the items instead.
+//
+// Whether it fits is kept as a flag and looked at once, at the end: a line of figures is
+// written without a branch per item.
+class ColumnLine {
+ public:
+  // Room for the 80 columns and NumberRoom more.
+  static constexpr size_t Room = 80 + NumberRoom + 8;
+
+  explicit ColumnLine(char* line) : line_(line) {
+    for (size_t k = 0; k < 80; k += 8) std::memcpy(line + k, "        ", 8);
+  }
+
+  ColumnLine& Text(int column, std::string_view text) {
+    std::memcpy(At(column), text.data(), text.size());
+    return Ended(column, text.size());
+  }
+  // A number print item (its free format and a space).
+  [[gnu::always_inline]] ColumnLine& Number(int column, long value) {
+    char* at = At(column);
+    const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    if (mag >= 10000 || std::endian::native != std::endian::little)
+      return Ended(column, NumberItemInto(at, value));
+    // The sign position, the digits, the space and blanks after them as one word, stored
+    // in one go. The blanks before the digits are the bytes without the digits' bit.
+    uint32_t four;
+    std::memcpy(&four, numfmt_detail::FourDigits[mag].data(), 4);
+    const auto lead = static_cast<unsigned>(std::countr_zero(four & 0x10101010u)) / 8;
+    const uint64_t sign = value < 0 ? '-' : ' ';
+    const uint64_t item = sign | uint64_t{four >> (8 * lead)} << 8 | BlanksFrom(5 - lead);
+    std::memcpy(at, &item, 8);
+    return Ended(column, 6 - lead);
+  }
+  ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
+    return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));
+  }
+  // Right after the item before, as an item without a tab before it.
+  ColumnLine& Using(const NumericTemplate& tmpl, double value) { return Using(end_, tmpl, value); }
+
+  bool Fits() const { return fits_ && end_ <= 80; }
+  // The characters from column 1 to the last item's end.
+  size_t Length() const { return static_cast<size_t>(end_ - 1); }
+
+ private:
+  // Blanks in the bytes of a word from byte n on.
+  static constexpr uint64_t BlanksFrom(unsigned n) { return 0x2020202020202020ULL << (8 * n); }
+  char* At(int column) const { return line_ + column - 1; }
+  ColumnLine& Ended(int column, size_t n) {
+    fits_ &= column >= end_;
+    end_ = column + static_cast<int>(n);
+    return *this;
+  }
+
+  char* line_;
+  int end_ = 1;
+  bool fits_ = true;
+};

@@ -12,9 +12,6 @@
 #include "core/datafile.h"
 #include "core/platform.h"
 
-// Kept lines are appended in one call at the latest when they reach this size.
-constexpr size_t KeptBytes = 64 * 1024;
-
 Printer::Printer(std::string path) : path_(std::move(path)), kept_(KeptBytes + 1024) {
   room_ = kept_.data();
   roomEnd_ = kept_.data() + kept_.size();

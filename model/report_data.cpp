@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/numfmt.h"
@@ -27,7 +28,22 @@ ItemFiles::ItemFiles(Inventory& p)
     : masters(p.files.stockMaster),
       storeLines(p.files.storeStock),
       categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
-                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
+                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)),
+      heads_(static_cast<size_t>(masters.Count()) + 1),
+      headMade_(static_cast<size_t>(masters.Count()) + 1) {}
+
+void ItemFiles::MakeHead(int16_t m) const {
+  const uint8_t* b = masters.RecordBytes<StockMasterRecord>(m);
+  ItemHead& h = heads_[static_cast<size_t>(m)];
+  std::memset(h.chars, ' ', ItemHeadWidth);
+  // The stock number's and the description's offsets in the record (core/records.h).
+  std::memcpy(h.chars, b, 9);
+  std::memcpy(h.chars + 10, b + 14, 20);
+  for (char& c : h.chars)
+    if (c == '\0') c = ' ';
+  h.costPrice = rec::getDouble(b + 49);
+  headMade_[static_cast<size_t>(m)] = 1;
+}
 
 const StockMasterRecord& ItemFiles::Master(int16_t m) const {
   // Sized once, so that a record handed out stays where it is.
@@ -41,19 +57,33 @@ const StockMasterRecord& ItemFiles::Master(int16_t m) const {
   return *decoded_[at];
 }
 
-std::string ItemFiles::CategoryName(const std::string& code) const {
+const std::string& ItemFiles::CategoryName(const std::string& code) const {
+  static const std::string unknown = "?????";
   // A report asks once per group and store: the names are looked up in a table made at
   // the first question, the first record of a code naming it.
   if (names_.empty())
     for (size_t k = 1; k < categories.size(); ++k)
       names_.emplace(categories[k].code, Shown(categories[k].description, 25));
   const auto it = names_.find(code);
-  return it == names_.end() ? "?????" : it->second;
+  return it == names_.end() ? unknown : it->second;
 }
 
 StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
   return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}
+
+std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
+  std::vector<StoreFigures> figures(1);
+  if (line < 1 || line > ItemStoreLineCount) return figures;
+  const long held = storeLines.Count();
+  figures.reserve(static_cast<size_t>(held / ItemStoreLineCount) + 2);
+  for (long m = 1;; ++m) {
+    const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(m, line));
+    if (b == nullptr) break;
+    figures.push_back(StoreFigures::At(b));
+  }
+  return figures;
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
