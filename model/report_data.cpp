@@ -32,9 +32,8 @@ ItemFiles::ItemFiles(Inventory& p)
       heads_(static_cast<size_t>(masters.Count()) + 1),
       headMade_(static_cast<size_t>(masters.Count()) + 1) {}
 
-void ItemFiles::MakeHead(int16_t m) const {
-  const uint8_t* b = masters.RecordBytes<StockMasterRecord>(m);
-  ItemHead& h = heads_[static_cast<size_t>(m)];
+ItemHead HeadOf(const uint8_t* b) {
+  ItemHead h;
   std::memset(h.chars, ' ', ItemHeadWidth);
   // The stock number's and the description's offsets in the record (core/records.h).
   std::memcpy(h.chars, b, 9);
@@ -42,6 +41,11 @@ void ItemFiles::MakeHead(int16_t m) const {
   for (char& c : h.chars)
     if (c == '\0') c = ' ';
   h.costPrice = rec::getDouble(b + 49);
+  return h;
+}
+
+void ItemFiles::MakeHead(int16_t m) const {
+  heads_[static_cast<size_t>(m)] = HeadOf(masters.RecordBytes<StockMasterRecord>(m));
   headMade_[static_cast<size_t>(m)] = 1;
 }
 

@@ -45,6 +45,8 @@ struct ItemHead {
   char chars[ItemHeadWidth];
   double costPrice;
 };
+// The head of the StockMasterRecord whose bytes are at `b`.
+ItemHead HeadOf(const uint8_t* b);
 
 // The stock master, the store file and the category codes of a procedure that walks the
 // index, each read whole in one call when it starts walking. What it writes to the store
