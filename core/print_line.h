@@ -15,6 +15,7 @@
 // printed is always what the items print.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -161,13 +162,32 @@ void PrintLineOf(PrintTarget& out, Layout layout) {
 // Whether it fits is kept as a flag and looked at once, at the end: a line of figures is
 // written without a branch per item.
 class ColumnLine {
+  // The number print items of 0 to 9999 as the bytes of a word, first byte lowest: the
+  // sign position, the digits, the space, blanks after it; the highest byte holds the
+  // item's length instead of a blank.
+  static constexpr uint64_t LengthByte = 0xFFULL << 56;
+  static constexpr char Blanks[] =
+      "                                                                                ";
+  static constexpr uint64_t Minus = '-' ^ ' ';
+  static constexpr std::array<uint64_t, 10000> NumberItems = [] {
+    std::array<uint64_t, 10000> table{};
+    for (unsigned n = 0; n < 10000; ++n) {
+      char chars[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      const unsigned digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+      for (unsigned k = 0, rest = n; k < digits; ++k, rest /= 10)
+        chars[digits - k] = static_cast<char>('0' + rest % 10);
+      uint64_t word = uint64_t{digits + 2} << 56;
+      for (unsigned k = 0; k < 7; ++k) word |= uint64_t{static_cast<uint8_t>(chars[k])} << (8 * k);
+      table[n] = word;
+    }
+    return table;
+  }();
+
  public:
   // Room for the 80 columns and NumberRoom more.
   static constexpr size_t Room = 80 + NumberRoom + 8;
 
-  explicit ColumnLine(char* line) : line_(line) {
-    for (size_t k = 0; k < 80; k += 8) std::memcpy(line + k, "        ", 8);
-  }
+  explicit ColumnLine(char* line) : line_(line) { std::memcpy(line, Blanks, 80); }
 
   ColumnLine& Text(int column, std::string_view text) {
     std::memcpy(At(column), text.data(), text.size());
@@ -179,15 +199,11 @@ class ColumnLine {
     const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
     if (mag >= 10000 || std::endian::native != std::endian::little)
       return Ended(column, NumberItemInto(at, value));
-    // The sign position, the digits, the space and blanks after them as one word, stored
-    // in one go. The blanks before the digits are the bytes without the digits' bit.
-    uint32_t four;
-    std::memcpy(&four, numfmt_detail::FourDigits[mag].data(), 4);
-    const auto lead = static_cast<unsigned>(std::countr_zero(four & 0x10101010u)) / 8;
-    const uint64_t sign = value < 0 ? '-' : ' ';
-    const uint64_t item = sign | uint64_t{four >> (8 * lead)} << 8 | BlanksFrom(5 - lead);
+    // The item as one word from the table, its sign set, stored in one go.
+    const uint64_t word = NumberItems[mag];
+    const uint64_t item = (word & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
     std::memcpy(at, &item, 8);
-    return Ended(column, 6 - lead);
+    return Ended(column, static_cast<size_t>(word >> 56));
   }
   ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
     return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));

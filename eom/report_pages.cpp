@@ -14,24 +14,30 @@ constexpr int PrinterPageLimit = 62;
 
 }  // namespace
 
-void PageCheck(Program& p, ReportContext& r) {
+namespace {
+
+void BreakPage(Program& p, ReportContext& r) {
+  r.lineCounter = 0;
   if (r.output == ReportOutput::Screen) {
-    if (r.lineCounter <= ScreenPageLimit) return;
-    r.lineCounter = 0;
     p.con.WaitAnyKey();
     Paint(p.con, Palette::Form);
     p.con.Cls();
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  if (r.lineCounter <= PrinterPageLimit) return;
-  r.lineCounter = 0;
   p.printer.FormFeed();
   if (r.reportType == ReportContext::Type::CountSheet) {
     CountSheetHeading(p, r);
   } else {
     SummaryColumnHeadings(p, r, HeadingForm::Printer);
   }
+}
+
+}  // namespace
+
+void PageCheck(Program& p, ReportContext& r) {
+  if (r.lineCounter > (r.output == ReportOutput::Screen ? ScreenPageLimit : PrinterPageLimit))
+    BreakPage(p, r);
 }
 
 void CountSheetHeading(Program& p, ReportContext& r) {
