@@ -134,6 +134,26 @@ inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole
   return true;
 }
 
+// A positive amount below 10000 in cents, rounded as the template rounds (to the
+// nearest, halves away from zero), in whole numbers: the amount is its mantissa times a
+// power of two, and a hundred times the mantissa fits 64 bits, so the sum and shift below
+// round the true value, without the double's own rounding. False for zero, for what is
+// not positive, below 2^-11 or not below 10000 once rounded, and for what is not a
+// number: the other ways decide those.
+inline bool SmallCents(double value, uint32_t& cents) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52);  // the sign is bit 11 of it
+  // value = mantissa * 2^-shift; from 2^-11 up to 2^14 (biased 1012 to 1036).
+  if (biased < 1012 || biased > 1036) return false;
+  const int shift = 1075 - biased;
+  const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+  const uint64_t rounded = (mantissa * 100 + (uint64_t{1} << (shift - 1))) >> shift;
+  if (rounded >= 1000000) return false;
+  cents = static_cast<uint32_t>(rounded);
+  return true;
+}
+
 // A rounded magnitude that fits 64 bits through the template's layout, `scaled`
 // holding the decimals as its last digits: a '%' when the whole part (with the sign)
 // does not fit its positions, else blanks before it, then the point and the decimals.
@@ -189,21 +209,22 @@ inline char* LaidOut(char* at, int intPositions, int decimals, bool point, unsig
 // A number through a numeric template into `out`. The usual money of a report is laid
 // out here, inline, where a template known to the compiler makes its layout constant.
 inline size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value) {
+  if (uint32_t cents; tmpl.decimals() == 2 && tmpl.intPositions() >= 4 && tmpl.intPositions() <= 20 &&
+                      numfmt_detail::SmallCents(value, cents)) {
+    // Money below 10000: the blanks, the whole part in four, the point, the cents.
+    char* at = out;
+    if (tmpl.dollar()) *at++ = '$';
+    std::memcpy(at, "                ", 16);
+    at += tmpl.intPositions() - 4;
+    std::memcpy(at, numfmt_detail::FourDigits[cents / 100].data(), 4);
+    at[4] = '.';
+    std::memcpy(at + 5, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
+    return static_cast<size_t>(at + 7 - out);
+  }
   if (unsigned long long scaled; numfmt_detail::RoundedQuickly(value, tmpl.decimals(), scaled)) {
     char* at = out;
     if (tmpl.dollar()) *at++ = '$';
     const bool negative = value < 0 && scaled != 0;
-    if (tmpl.decimals() == 2 && !negative && scaled < 1000000 && tmpl.intPositions() >= 4 &&
-        tmpl.intPositions() <= 20) {
-      // Money below 10000: the blanks, the whole part in four, the point, the cents.
-      const auto cents = static_cast<uint32_t>(scaled);
-      std::memcpy(at, "                ", 16);
-      at += tmpl.intPositions() - 4;
-      std::memcpy(at, numfmt_detail::FourDigits[cents / 100].data(), 4);
-      at[4] = '.';
-      std::memcpy(at + 5, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
-      return static_cast<size_t>(at + 7 - out);
-    }
     at = numfmt_detail::LaidOut(at, tmpl.intPositions(), tmpl.decimals(), tmpl.point(),
                                 numfmt_detail::DecimalScale[tmpl.decimals()], scaled, negative);
     return static_cast<size_t>(at - out);
