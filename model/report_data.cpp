@@ -38,8 +38,8 @@ ItemHead HeadOf(const uint8_t* b) {
   // The stock number's and the description's offsets in the record (core/records.h).
   std::memcpy(h.chars, b, 9);
   std::memcpy(h.chars + 10, b + 14, 20);
-  for (char& c : h.chars)
-    if (c == '\0') c = ' ';
+  // A select rather than a branch: the compiler does the 32 bytes at once.
+  for (char& c : h.chars) c = c == '\0' ? ' ' : c;
   h.costPrice = rec::getDouble(b + 49);
   return h;
 }
@@ -78,15 +78,15 @@ StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
 }
 
 std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
-  std::vector<StoreFigures> figures(1);
-  if (line < 1 || line > ItemStoreLineCount) return figures;
+  if (line < 1 || line > ItemStoreLineCount) return std::vector<StoreFigures>(1);
+  // Master records 1 to `items` have this line's record in the copy.
   const long held = storeLines.Count();
-  figures.reserve(static_cast<size_t>(held / ItemStoreLineCount) + 2);
-  for (long m = 1;; ++m) {
-    const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(m, line));
-    if (b == nullptr) break;
-    figures.push_back(StoreFigures::At(b));
-  }
+  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
+  std::vector<StoreFigures> figures(static_cast<size_t>(items) + 1);
+  if (items == 0) return figures;
+  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
+  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += ItemStoreLineCount * StoreStockRecord::Length)
+    figures[m] = StoreFigures::At(b);
   return figures;
 }
 
