@@ -28,9 +28,7 @@ ItemFiles::ItemFiles(Inventory& p)
     : masters(p.files.stockMaster),
       storeLines(p.files.storeStock),
       categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
-                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)),
-      heads_(static_cast<size_t>(masters.Count()) + 1),
-      headMade_(static_cast<size_t>(masters.Count()) + 1) {}
+                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
 
 ItemHead HeadOf(const uint8_t* b) {
   ItemHead h;
@@ -42,6 +40,11 @@ ItemHead HeadOf(const uint8_t* b) {
   for (char& c : h.chars) c = c == '\0' ? ' ' : c;
   h.costPrice = rec::getDouble(b + 49);
   return h;
+}
+
+void ItemFiles::SizeHeads() const {
+  heads_.resize(static_cast<size_t>(masters.Count()) + 1);
+  headMade_.resize(heads_.size());
 }
 
 void ItemFiles::MakeHead(int16_t m) const {

@@ -73,6 +73,7 @@ struct ItemFiles {
   // The head and cost price of master record m, laid out at the first question; nullptr
   // for a record the stock master's copy does not hold (Master decides what it is).
   const ItemHead* Head(int16_t m) const {
+    if (headMade_.empty()) SizeHeads();
     const auto at = static_cast<size_t>(m);
     if (m < 1 || at >= headMade_.size()) return nullptr;
     if (!headMade_[at]) MakeHead(m);
@@ -93,9 +94,10 @@ struct ItemFiles {
   RecordView storeLines;
   std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
  private:
+  void SizeHeads() const;
   void MakeHead(int16_t m) const;
   mutable std::vector<std::optional<StockMasterRecord>> decoded_;
-  // Sized to the stock master's copy at the start; a head is made at its first question.
+  // Sized to the stock master's copy at the first question, a head made at its own.
   mutable std::vector<ItemHead> heads_;
   mutable std::vector<uint8_t> headMade_;
   mutable std::map<std::string, std::string> names_;
