@@ -35,6 +35,7 @@ void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
+  files.MakeAllHeads();
   const std::vector<StoreFigures> figures = files.FiguresOfLine(line);
   auto figuresOf = [&](int16_t m) {
     const auto at = static_cast<size_t>(m);

@@ -79,6 +79,9 @@ struct ItemFiles {
     if (!headMade_[at]) MakeHead(m);
     return &heads_[at];
   }
+  // Every head made at once, down the stock master's copy, for a walk that lists most
+  // items: made one at a time in category order, each waits for its record.
+  void MakeAllHeads() const;
   // Master(m).costPrice, from the head when there is one.
   double CostPrice(int16_t m) const {
     const ItemHead* head = Head(m);
