@@ -87,10 +87,10 @@ void EmptyLimitPrinter(benchmark::State& state, BenchData& d) {
   state.ResumeTiming();
 }
 
-// The empty printer file opened, each piece written in one call (the printer file is not
-// synced).
-void WritePieces(BenchData& d, const Printed& printed) {
-  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT);
+// Each piece written in one call to the limit's printer file, emptied before (the
+// printer file is not synced). The file stays open from one run to the next, as the
+// program's printer keeps its printer file open.
+void WritePieces(RawFile& out, const Printed& printed) {
   size_t from = 0;
   for (size_t end : printed.ends) {
     out.Write(static_cast<off_t>(from), printed.bytes.data() + from, end - from);
@@ -108,12 +108,13 @@ void ReportLimit(benchmark::State& state, void (*report)(Program&), const std::s
   state.counters["pieces"] = static_cast<double>(printed.ends.size());
   state.counters["bytes"] = static_cast<double>(printed.bytes.size());
   RawFile masters(d.Path("ST-2.DT1"), O_RDONLY), stores(d.Path("STORE-3.DT1"), O_RDONLY);
+  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT);
   SettleDisk();
   for (auto _ : state) {
     EmptyLimitPrinter(state, d);
     benchmark::DoNotOptimize(ReadWhole(masters).data());
     benchmark::DoNotOptimize(ReadWhole(stores).data());
-    WritePieces(d, printed);
+    WritePieces(out, printed);
   }
 }
 
@@ -178,10 +179,11 @@ void MovementInvoicesLimit(benchmark::State& state) {
     std::string name = StoreMovementFileName(d.p.StoreTable[k].abbreviation);
     if (FileBytesOnDisk(d.dir, name) >= 0) names.push_back(d.Path(name));
   }
+  RawFile out(d.Scratch("PRINTER.TXT"), O_RDWR | O_CREAT);
   for (auto _ : state) {
     EmptyLimitPrinter(state, d);
     for (const std::string& name : names) benchmark::DoNotOptimize(Slurp(name).data());
-    WritePieces(d, printed);
+    WritePieces(out, printed);
   }
 }
 

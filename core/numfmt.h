@@ -87,6 +87,21 @@ inline char* DigitsBefore(char* end, unsigned long long n) {
   return end;
 }
 
+// 0 to 9999 in four characters, blanks before the digits ("   7", "  42", "9999"): the
+// figures of a report's line are each laid out by one look-up.
+inline constexpr std::array<std::array<char, 4>, 10000> FourDigits = [] {
+  std::array<std::array<char, 4>, 10000> table{};
+  for (unsigned n = 0; n < 10000; ++n) {
+    std::array<char, 4>& t = table[n];
+    unsigned rest = n;
+    for (int k = 3; k >= 0; --k) {
+      t[static_cast<size_t>(k)] = k < 3 && rest == 0 ? ' ' : static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  return table;
+}();
+
 inline size_t DigitCount(unsigned long long n) {
   // Most figures on a report have a few digits: those are found by comparisons alone.
   if (n < 10) return 1;
@@ -116,6 +131,26 @@ inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole
   const double fromHalf = fraction - 0.5;
   if (fromHalf <= 0x1p-10 && fromHalf >= -0x1p-10) return false;
   whole = floor + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
+// A positive amount below 10000 in cents, rounded as the template rounds (to the
+// nearest, halves away from zero), in whole numbers: the amount is its mantissa times a
+// power of two, and a hundred times the mantissa fits 64 bits, so the sum and shift below
+// round the true value, without the double's own rounding. False for zero, for what is
+// not positive, below 2^-11 or not below 10000 once rounded, and for what is not a
+// number: the other ways decide those.
+inline bool SmallCents(double value, uint32_t& cents) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52);  // the sign is bit 11 of it
+  // value = mantissa * 2^-shift; from 2^-11 up to 2^14 (biased 1012 to 1036).
+  if (biased < 1012 || biased > 1036) return false;
+  const int shift = 1075 - biased;
+  const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | uint64_t{1} << 52;
+  const uint64_t rounded = (mantissa * 100 + (uint64_t{1} << (shift - 1))) >> shift;
+  if (rounded >= 1000000) return false;
+  cents = static_cast<uint32_t>(rounded);
   return true;
 }
 
@@ -174,12 +209,24 @@ inline char* LaidOut(char* at, int intPositions, int decimals, bool point, unsig
 // A number through a numeric template into `out`. The usual money of a report is laid
 // out here, inline, where a template known to the compiler makes its layout constant.
 inline size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, double value) {
+  if (uint32_t cents; tmpl.decimals() == 2 && tmpl.intPositions() >= 4 && tmpl.intPositions() <= 20 &&
+                      numfmt_detail::SmallCents(value, cents)) {
+    // Money below 10000: the blanks, the whole part in four, the point, the cents.
+    char* at = out;
+    if (tmpl.dollar()) *at++ = '$';
+    std::memcpy(at, "                ", 16);
+    at += tmpl.intPositions() - 4;
+    std::memcpy(at, numfmt_detail::FourDigits[cents / 100].data(), 4);
+    at[4] = '.';
+    std::memcpy(at + 5, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
+    return static_cast<size_t>(at + 7 - out);
+  }
   if (unsigned long long scaled; numfmt_detail::RoundedQuickly(value, tmpl.decimals(), scaled)) {
     char* at = out;
     if (tmpl.dollar()) *at++ = '$';
+    const bool negative = value < 0 && scaled != 0;
     at = numfmt_detail::LaidOut(at, tmpl.intPositions(), tmpl.decimals(), tmpl.point(),
-                                numfmt_detail::DecimalScale[tmpl.decimals()], scaled,
-                                value < 0 && scaled != 0);
+                                numfmt_detail::DecimalScale[tmpl.decimals()], scaled, negative);
     return static_cast<size_t>(at - out);
   }
   return FormatWithTemplateFully(out, tmpl, value);

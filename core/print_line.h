@@ -15,6 +15,8 @@
 // printed is always what the items print.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -149,3 +151,81 @@ void PrintLineOf(PrintTarget& out, Layout layout) {
   }
   layout(out);
 }
+
+// A line whose items each begin at a column of their own, laid out straight into the
+// room a Printer lends for a line (Printer::LineRoom): the column of each item is where
+// the print items would have tabbed to. The line stands for those items while each item
+// begins at or after where the one before it ended and the last ends before column 80,
+// as PrintLine's rule; otherwise Fits() is false, nothing counts as printed, and the
+// caller prints the items instead.
+//
+// Whether it fits is kept as a flag and looked at once, at the end: a line of figures is
+// written without a branch per item.
+class ColumnLine {
+  // The number print items of 0 to 9999 as the bytes of a word, first byte lowest: the
+  // sign position, the digits, the space, blanks after it; the highest byte holds the
+  // item's length instead of a blank.
+  static constexpr uint64_t LengthByte = 0xFFULL << 56;
+  static constexpr char Blanks[] =
+      "                                                                                ";
+  static constexpr uint64_t Minus = '-' ^ ' ';
+  static constexpr std::array<uint64_t, 10000> NumberItems = [] {
+    std::array<uint64_t, 10000> table{};
+    for (unsigned n = 0; n < 10000; ++n) {
+      char chars[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      const unsigned digits = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4;
+      for (unsigned k = 0, rest = n; k < digits; ++k, rest /= 10)
+        chars[digits - k] = static_cast<char>('0' + rest % 10);
+      uint64_t word = uint64_t{digits + 2} << 56;
+      for (unsigned k = 0; k < 7; ++k) word |= uint64_t{static_cast<uint8_t>(chars[k])} << (8 * k);
+      table[n] = word;
+    }
+    return table;
+  }();
+
+ public:
+  // Room for the 80 columns and NumberRoom more.
+  static constexpr size_t Room = 80 + NumberRoom + 8;
+
+  explicit ColumnLine(char* line) : line_(line) { std::memcpy(line, Blanks, 80); }
+
+  ColumnLine& Text(int column, std::string_view text) {
+    std::memcpy(At(column), text.data(), text.size());
+    return Ended(column, text.size());
+  }
+  // A number print item (its free format and a space).
+  [[gnu::always_inline]] ColumnLine& Number(int column, long value) {
+    char* at = At(column);
+    const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    if (mag >= 10000 || std::endian::native != std::endian::little)
+      return Ended(column, NumberItemInto(at, value));
+    // The item as one word from the table, its sign set, stored in one go.
+    const uint64_t word = NumberItems[mag];
+    const uint64_t item = (word & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
+    std::memcpy(at, &item, 8);
+    return Ended(column, static_cast<size_t>(word >> 56));
+  }
+  ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
+    return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));
+  }
+  // Right after the item before, as an item without a tab before it.
+  ColumnLine& Using(const NumericTemplate& tmpl, double value) { return Using(end_, tmpl, value); }
+
+  bool Fits() const { return fits_ && end_ <= 80; }
+  // The characters from column 1 to the last item's end.
+  size_t Length() const { return static_cast<size_t>(end_ - 1); }
+
+ private:
+  // Blanks in the bytes of a word from byte n on.
+  static constexpr uint64_t BlanksFrom(unsigned n) { return 0x2020202020202020ULL << (8 * n); }
+  char* At(int column) const { return line_ + column - 1; }
+  ColumnLine& Ended(int column, size_t n) {
+    fits_ &= column >= end_;
+    end_ = column + static_cast<int>(n);
+    return *this;
+  }
+
+  char* line_;
+  int end_ = 1;
+  bool fits_ = true;
+};

@@ -12,12 +12,6 @@
 #include "core/datafile.h"
 #include "core/platform.h"
 
-// Kept lines are appended in one call at the latest when they reach this size; within a
-// job, each such call doubles it up to the most: the system appends a large run at a
-// smaller cost for each byte than several small ones.
-constexpr size_t KeptBytes = 64 * 1024;
-constexpr size_t MostKeptBytes = 1024 * 1024;
-
 Printer::Printer(std::string path) : path_(std::move(path)), kept_(KeptBytes + 1024), sendAt_(KeptBytes) {
   room_ = kept_.data();
   roomEnd_ = kept_.data() + kept_.size();
@@ -71,17 +65,6 @@ void Printer::NewLine() {
 void Printer::SendKept() {
   Send("", true);
   if (jobDepth_ > 0) sendAt_ = std::min(sendAt_ * 2, MostKeptBytes);
-}
-
-char* Printer::LineRoom(size_t n) {
-  if (column_ != 1 || pendingWrap_) return nullptr;
-  MakeRoom(n + 2);
-  return room_;
-}
-
-void Printer::LineWritten(size_t length) {
-  room_ += length;
-  NewLine();
 }
 
 Printer& Printer::FormFeed() {

@@ -66,12 +66,22 @@ class Printer : public PrintTarget {
   Printer& FormFeed();
   // Appends what is kept to the printer file (inside a job with a sink, to the job).
   void Flush() { Send("", true); }
-  // A line written straight into the kept bytes, for a report of thousands of lines: room
-  // for n characters when the print column is 1, nullptr otherwise. LineWritten keeps the
-  // first `length` characters written there, which must fit on the line, and ends the
-  // line as LineEnd after them would.
-  char* LineRoom(size_t n);
-  void LineWritten(size_t length);
+
+  // A line written straight into the kept bytes, for a report that lays out thousands of
+  // them: room for `n` characters when the print column is 1, nullptr otherwise (the
+  // items then go one by one). LineWritten keeps the first `length` characters written
+  // there, which must fit on the line, and ends the line as LineEnd after them would.
+  char* LineRoom(size_t n) {
+    if (column_ != 1 || pendingWrap_) return nullptr;
+    if (n + 2 > static_cast<size_t>(roomEnd_ - room_)) MakeRoom(n + 2);
+    return room_;
+  }
+  void LineWritten(size_t length) {
+    room_ += length;
+    *room_++ = '\r';
+    *room_++ = '\n';
+    if (jobDepth_ == 0 || Kept().size() >= sendAt_) SendKept();
+  }
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }
@@ -95,6 +105,11 @@ class Printer : public PrintTarget {
   void NewLine() override;
 
  private:
+  // Kept lines are appended in one call at the latest when they reach this size; within a
+  // job, each such call doubles it up to the most: the system appends a large run at a
+  // smaller cost for each byte than several small ones.
+  static constexpr size_t KeptBytes = 64 * 1024;
+  static constexpr size_t MostKeptBytes = 1024 * 1024;
   void Send(std::string_view bytes, bool flush);
   void WriteToFile(std::string_view bytes);
   // The kept bytes are kept_ up to room_; the rest of kept_ is the room lent to the

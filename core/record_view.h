@@ -35,6 +35,13 @@ class RecordView {
   }
   // The records the copy holds.
   long Count() const { return count_; }
+  // The bytes of record n in the copy, for a walk that reads a few fields of each record
+  // rather than decoding all of them; nullptr for a record the copy does not hold (Read
+  // decides what that record is).
+  template <class R>
+  const uint8_t* RecordBytes(long n) const {
+    return n >= 1 && n <= count_ ? bytes_.data() + static_cast<size_t>(n - 1) * R::Length : nullptr;
+  }
   template <class R>
   void Write(long n, const R& r) {
     file_.Write(n, r);

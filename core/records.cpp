@@ -4,16 +4,10 @@
 
 namespace rec {
 
-int16_t get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-
 void put16(uint8_t* p, int16_t v) {
   auto u = static_cast<uint16_t>(v);
   p[0] = static_cast<uint8_t>(u & 0xFF);
   p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-static uint32_t getU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 static void putU32(uint8_t* p, uint32_t u) {
@@ -23,24 +17,10 @@ static void putU32(uint8_t* p, uint32_t u) {
 int32_t get32(const uint8_t* p) { return static_cast<int32_t>(getU32(p)); }
 void put32(uint8_t* p, int32_t v) { putU32(p, static_cast<uint32_t>(v)); }
 
-float getSingle(const uint8_t* p) {
-  uint32_t u = getU32(p);
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
-
 void putSingle(uint8_t* p, float v) {
   uint32_t u;
   std::memcpy(&u, &v, sizeof u);
   putU32(p, u);
-}
-
-double getDouble(const uint8_t* p) {
-  uint64_t u = uint64_t(getU32(p)) | uint64_t(getU32(p + 4)) << 32;
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
 }
 
 void putDouble(uint8_t* p, double v) {

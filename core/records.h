@@ -10,19 +10,34 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace rec {
 
-// Little-endian access; nothing else touches record bytes.
-int16_t get16(const uint8_t* p);
+// Little-endian access; nothing else touches record bytes. The readers are inline: a
+// report reads a few fields of every record without decoding the rest.
+inline int16_t get16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
 void put16(uint8_t* p, int16_t v);
+inline uint32_t getU32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int32_t get32(const uint8_t* p);
 void put32(uint8_t* p, int32_t v);
-float getSingle(const uint8_t* p);
+inline float getSingle(const uint8_t* p) {
+  const uint32_t u = getU32(p);
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
 void putSingle(uint8_t* p, float v);
-double getDouble(const uint8_t* p);
+inline double getDouble(const uint8_t* p) {
+  const uint64_t u = uint64_t(getU32(p)) | uint64_t(getU32(p + 4)) << 32;
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
 void putDouble(uint8_t* p, double v);
 std::string getText(const uint8_t* p, size_t width);
 // Field rule: first `width` characters, or the text filled with spaces to `width`.

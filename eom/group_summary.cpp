@@ -71,14 +71,14 @@ void PrintGroupSummary(Program& p) {
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry& e = p.StockIndex[i];
     if (!MatchesKey(e, key)) continue;
-    StoreStockRecord s = files.StoreLine(e.masterRecord, line);
+    const StoreFigures s = files.Figures(e.masterRecord, line);
     if (!Carried(s)) continue;
-    const StockMasterRecord& master = files.Master(e.masterRecord);
-    SummaryItemLine(p, r, master, s, BookTotal(s));
+    SummaryItemLine(p, r, files, e.masterRecord, s, BookTotal(s));
+    const double costPrice = files.CostPrice(e.masterRecord);
     ++t.itemCount;
-    t.value += s.countedQuantity * master.costPrice;
-    t.costOfSales += s.soldThisMonth * master.costPrice;
-    t.marginSum += ItemMargin(s.retailPrice, master.costPrice);
+    t.value += s.countedQuantity * costPrice;
+    t.costOfSales += s.soldThisMonth * costPrice;
+    t.marginSum += ItemMargin(s.retailPrice, costPrice);
   }
   const long average = static_cast<long>(AverageOf(t.marginSum, t.itemCount));
 

@@ -1,25 +1,11 @@
 #include "eom/grouped_listing.h"
 
-#include "core/numfmt.h"
-#include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/summary_totals.h"
 #include "ui/palette.h"
 
 namespace {
-
-void CountSheetItemLine(Program& p, ReportContext& r, const StockMasterRecord& master,
-                        const StoreStockRecord& s, long total) {
-  PrintLineOf(p.printer, [&](auto& out) {
-    out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 20);
-    out.Tab(33).Number(long{s.beginInventory}).Tab(39).Number(long{s.quantityIn});
-    out.Tab(44).Number(long{s.quantityOut}).Tab(49).Number(total);
-    out.Tab(55).Number(long{s.soldThisMonth}).Tab(60).Text("_____");
-    out.Tab(66).Number(long{s.soldYearToDate}).Tab(72).Using(tmpl::Money, s.retailPrice).LineEnd();
-  });
-  ++r.lineCounter;
-}
 
 void GroupHeading(Program& p, ReportContext& r) {
   if (r.output == ReportOutput::Screen) {
@@ -44,29 +30,33 @@ void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files) {
   p.con.Background(Colour::LightGrey);
   const bool summary = r.reportType != ReportContext::Type::CountSheet;
   const int n = p.StockIndexCount;
+  const int line = r.storeLine;
   auto next = [&](int i) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
-  const std::vector<StoreStockRecord> lines = files.StoreLinesInIndexOrder(p, r.storeLine);
+  files.MakeAllHeads();
+  const std::vector<StoreFigures> figures = files.FiguresOfLine(line);
+  auto figuresOf = [&](int16_t m) {
+    const auto at = static_cast<size_t>(m);
+    return m >= 1 && at < figures.size() ? figures[at] : files.Figures(m, line);
+  };
   for (int i = next(1); i <= n;) {
     const std::string code = p.StockIndex[i].categoryCode;
     r.groupName = files.CategoryName(code);
     bool headed = false;
     for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
       const int16_t m = p.StockIndex[i].masterRecord;
-      const StoreStockRecord& s = lines[static_cast<size_t>(i)];
+      const StoreFigures s = figuresOf(m);
       if (!Carried(s)) continue;
       if (!headed) GroupHeading(p, r);
       headed = true;
       const long total = BookTotal(s);
-      const StockMasterRecord& master = files.Master(m);
       if (summary) {
-        SummaryItemStep(p, r, master, s, total);
+        SummaryItemStep(p, r, files, m, s, total);
       } else {
-        CountSheetItemLine(p, r, master, s, total);
+        CountSheetItemLine(p, r, files, m, s, total);
       }
-      PageCheck(p, r);
     }
     if (summary) SummaryGroupEnd(p, r);
   }

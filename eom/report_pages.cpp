@@ -14,24 +14,30 @@ constexpr int PrinterPageLimit = 62;
 
 }  // namespace
 
-void PageCheck(Program& p, ReportContext& r) {
+namespace {
+
+void BreakPage(Program& p, ReportContext& r) {
+  r.lineCounter = 0;
   if (r.output == ReportOutput::Screen) {
-    if (r.lineCounter <= ScreenPageLimit) return;
-    r.lineCounter = 0;
     p.con.WaitAnyKey();
     Paint(p.con, Palette::Form);
     p.con.Cls();
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  if (r.lineCounter <= PrinterPageLimit) return;
-  r.lineCounter = 0;
   p.printer.FormFeed();
   if (r.reportType == ReportContext::Type::CountSheet) {
     CountSheetHeading(p, r);
   } else {
     SummaryColumnHeadings(p, r, HeadingForm::Printer);
   }
+}
+
+}  // namespace
+
+void PageCheck(Program& p, ReportContext& r) {
+  if (r.lineCounter > (r.output == ReportOutput::Screen ? ScreenPageLimit : PrinterPageLimit))
+    BreakPage(p, r);
 }
 
 void CountSheetHeading(Program& p, ReportContext& r) {
@@ -86,16 +92,62 @@ void SummaryColumnHeadings(Program& p, ReportContext& r) {
   SummaryColumnHeadings(p, r, r.output == ReportOutput::Screen ? HeadingForm::Screen : HeadingForm::Printer);
 }
 
-void SummaryItemLine(Program& p, ReportContext& r, const StockMasterRecord& master, const StoreStockRecord& s,
-                     long total) {
-  PrintLineOf(ReportTarget(p, r), [&](auto& out) {
-    out.Field(master.stockNumber, 9).Tab(11).Field(master.description, 15);
-    out.Tab(27).Number(long{s.beginInventory}).Tab(32).Number(long{s.quantityIn});
-    out.Tab(36).Number(long{s.quantityOut}).Tab(41).Number(total);
-    out.Tab(48).Number(long{s.soldThisMonth}).Tab(54).Number(long{s.countedQuantity});
-    out.Tab(59).Number(long{s.soldYearToDate});
-    out.Tab(64).Using(tmpl::Money5, s.retailPrice).Using(tmpl::Money5, master.costPrice).LineEnd();
-  });
+bool CountSheetColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total) {
+  line.Text(1, {head.chars, 30});
+  line.Number(33, long{s.beginInventory}).Number(39, long{s.quantityIn});
+  line.Number(44, long{s.quantityOut}).Number(49, total);
+  line.Number(55, long{s.soldThisMonth}).Text(60, "_____");
+  line.Number(66, long{s.soldYearToDate}).Using(72, tmpl::Money, s.retailPrice);
+  return line.Fits();
+}
+
+bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total) {
+  line.Text(1, {head.chars, 25});
+  line.Number(27, long{s.beginInventory}).Number(32, long{s.quantityIn});
+  line.Number(36, long{s.quantityOut}).Number(41, total);
+  line.Number(48, long{s.soldThisMonth}).Number(54, long{s.countedQuantity});
+  line.Number(59, long{s.soldYearToDate});
+  line.Using(64, tmpl::Money5, s.retailPrice).Using(tmpl::Money5, head.costPrice);
+  return line.Fits();
+}
+
+namespace {
+
+// A printed line goes straight into the printer's room when the item's head is at hand
+// and its figures fit their columns; otherwise, and on the screen, item by item.
+template <class Columns, class Items>
+void ItemLine(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, Columns columns, Items items) {
+  if (r.output == ReportOutput::Printer)
+    if (const ItemHead* head = files.Head(m))
+      if (char* room = p.printer.LineRoom(ColumnLine::Room)) {
+        ColumnLine line(room);
+        if (columns(line, *head)) {
+          p.printer.LineWritten(line.Length());
+          ++r.lineCounter;
+          PageCheck(p, r);
+          return;
+        }
+      }
+  const StockMasterRecord& master = files.Master(m);
+  PrintLineOf(ReportTarget(p, r), [&](auto& out) { items(out, master); });
   ++r.lineCounter;
   PageCheck(p, r);
+}
+
+}  // namespace
+
+void CountSheetItemLine(Program& p, ReportContext& r, const ItemFiles& files, int16_t m,
+                        const StoreFigures& s, long total) {
+  ItemLine(
+      p, r, files, m,
+      [&](ColumnLine& line, const ItemHead& head) { return CountSheetColumns(line, head, s, total); },
+      [&](auto& out, const StockMasterRecord& master) { CountSheetItems(out, master, s, total); });
+}
+
+void SummaryItemLine(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
+                     long total) {
+  ItemLine(
+      p, r, files, m,
+      [&](ColumnLine& line, const ItemHead& head) { return SummaryColumns(line, head, s, total); },
+      [&](auto& out, const StockMasterRecord& master) { SummaryItems(out, master, s, total); });
 }

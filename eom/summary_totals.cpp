@@ -25,17 +25,18 @@ void ResetReportTotals(ReportContext& r) {
   r.sumOfGroupAverages = 0;
 }
 
-void SummaryItemStep(Program& p, ReportContext& r, const StockMasterRecord& master, const StoreStockRecord& s,
+void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
                      long total) {
+  const double costPrice = files.CostPrice(m);
   ++r.itemCount;
   if (EndOfMonth(r)) {
-    r.groupValue += s.countedQuantity * master.costPrice;
-    r.groupCostOfSales += s.soldThisMonth * master.costPrice;
+    r.groupValue += s.countedQuantity * costPrice;
+    r.groupCostOfSales += s.soldThisMonth * costPrice;
   } else {
-    r.groupValue += static_cast<double>(total) * master.costPrice;
+    r.groupValue += static_cast<double>(total) * costPrice;
   }
-  r.marginSum += ItemMargin(s.retailPrice, master.costPrice);
-  SummaryItemLine(p, r, master, s, total);
+  r.marginSum += ItemMargin(s.retailPrice, costPrice);
+  SummaryItemLine(p, r, files, m, s, total);
 }
 
 void SummaryGroupEnd(Program& p, ReportContext& r) {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "eom/eom_state.h"
+#include "model/report_data.h"
 #include "ui/program.h"
 
-// Adds a listed item to the group's count, value (and cost of sales for the end of
-// month) and margin sum, then prints its line.
-void SummaryItemStep(Program& p, ReportContext& r, const StockMasterRecord& master,
-                     const StoreStockRecord& store, long total);
+// Adds a listed item (master record m) to the group's count, value (and cost of sales
+// for the end of month) and margin sum, then prints its line.
+void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
+                     long total);
 // At the end of each group: nothing for a group without listed items; otherwise the
 // group average and GroupTotals, after a page break when the page is nearly full.
 void SummaryGroupEnd(Program& p, ReportContext& r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/numfmt.h"
@@ -29,6 +30,34 @@ ItemFiles::ItemFiles(Inventory& p)
       categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
                                                static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
 
+ItemHead HeadOf(const uint8_t* b) {
+  ItemHead h;
+  std::memset(h.chars, ' ', ItemHeadWidth);
+  // The stock number's and the description's offsets in the record (core/records.h).
+  std::memcpy(h.chars, b, 9);
+  std::memcpy(h.chars + 10, b + 14, 20);
+  // A select rather than a branch: the compiler does the 32 bytes at once.
+  for (char& c : h.chars) c = c == '\0' ? ' ' : c;
+  h.costPrice = rec::getDouble(b + 49);
+  return h;
+}
+
+void ItemFiles::SizeHeads() const {
+  heads_.resize(static_cast<size_t>(masters.Count()) + 1);
+  headMade_.resize(heads_.size());
+}
+
+void ItemFiles::MakeAllHeads() const {
+  if (headMade_.empty()) SizeHeads();
+  for (size_t m = 1; m < heads_.size(); ++m)
+    if (!headMade_[m]) MakeHead(static_cast<int16_t>(m));
+}
+
+void ItemFiles::MakeHead(int16_t m) const {
+  heads_[static_cast<size_t>(m)] = HeadOf(masters.RecordBytes<StockMasterRecord>(m));
+  headMade_[static_cast<size_t>(m)] = 1;
+}
+
 const StockMasterRecord& ItemFiles::Master(int16_t m) const {
   // Sized once, so that a record handed out stays where it is.
   if (decoded_.empty()) decoded_.resize(static_cast<size_t>(masters.Count()) + 1);
@@ -41,19 +70,33 @@ const StockMasterRecord& ItemFiles::Master(int16_t m) const {
   return *decoded_[at];
 }
 
-std::string ItemFiles::CategoryName(const std::string& code) const {
+const std::string& ItemFiles::CategoryName(const std::string& code) const {
+  static const std::string unknown = "?????";
   // A report asks once per group and store: the names are looked up in a table made at
   // the first question, the first record of a code naming it.
   if (names_.empty())
     for (size_t k = 1; k < categories.size(); ++k)
       names_.emplace(categories[k].code, Shown(categories[k].description, 25));
   const auto it = names_.find(code);
-  return it == names_.end() ? "?????" : it->second;
+  return it == names_.end() ? unknown : it->second;
 }
 
 StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   if (line < 1 || line > ItemStoreLineCount || m < 1) return StoreStockRecord{};
   return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
+}
+
+std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
+  if (line < 1 || line > ItemStoreLineCount) return std::vector<StoreFigures>(1);
+  // Master records 1 to `items` have this line's record in the copy.
+  const long held = storeLines.Count();
+  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
+  std::vector<StoreFigures> figures(static_cast<size_t>(items) + 1);
+  if (items == 0) return figures;
+  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
+  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += ItemStoreLineCount * StoreStockRecord::Length)
+    figures[m] = StoreFigures::At(b);
+  return figures;
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {

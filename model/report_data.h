@@ -11,7 +11,42 @@
 
 #include "core/record_view.h"
 #include "core/records.h"
+#include "model/file_names.h"
 #include "model/inventory.h"
+
+// The figures of a store record that the listings print and add up: the StoreStockRecord
+// fields without its stock number's text, read straight from the record's bytes by the
+// record's own table (core/records.h) or taken from a decoded record.
+struct StoreFigures {
+  float retailPrice = 0;
+  int16_t beginInventory = 0;
+  int16_t quantityIn = 0;
+  int16_t quantityOut = 0;
+  int16_t countedQuantity = 0;
+  int16_t soldThisMonth = 0;
+  int16_t soldYearToDate = 0;
+
+  static StoreFigures Of(const StoreStockRecord& s) {
+    return {s.retailPrice,     s.beginInventory, s.quantityIn,    s.quantityOut,
+            s.countedQuantity, s.soldThisMonth,  s.soldYearToDate};
+  }
+  // The bytes of a StoreStockRecord.
+  static StoreFigures At(const uint8_t* b) {
+    return {rec::getSingle(b + 2), rec::get16(b + 6),  rec::get16(b + 8), rec::get16(b + 10),
+            rec::get16(b + 14),    rec::get16(b + 16), rec::get16(b + 18)};
+  }
+};
+
+// What a listed line prints of an item before its store figures (columns 1 to 32): its
+// stock number's 9 characters, a blank, its description's first 20, blanks; zero bytes
+// as blanks. A listing of fifteen stores prints an item up to fifteen times.
+constexpr size_t ItemHeadWidth = 32;
+struct ItemHead {
+  char chars[ItemHeadWidth];
+  double costPrice;
+};
+// The head of the StockMasterRecord whose bytes are at `b`.
+ItemHead HeadOf(const uint8_t* b);
 
 // The stock master, the store file and the category codes of a procedure that walks the
 // index, each read whole in one call when it starts walking. What it writes to the store
@@ -28,13 +63,46 @@ struct ItemFiles {
   // one pass before the walk: in category order each record lies far from the last,
   // and read one at a time between printed lines each would wait on memory.
   std::vector<StoreStockRecord> StoreLinesInIndexOrder(const Inventory& p, int line) const;
+  // StoreLine's figures, read from the store file's copy without decoding the record.
+  StoreFigures Figures(int16_t m, int line) const {
+    if (line >= 1 && line <= ItemStoreLineCount && m >= 1)
+      if (const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(m, line)))
+        return StoreFigures::At(b);
+    return StoreFigures::Of(StoreLine(m, line));
+  }
+  // The head and cost price of master record m, laid out at the first question; nullptr
+  // for a record the stock master's copy does not hold (Master decides what it is).
+  const ItemHead* Head(int16_t m) const {
+    if (headMade_.empty()) SizeHeads();
+    const auto at = static_cast<size_t>(m);
+    if (m < 1 || at >= headMade_.size()) return nullptr;
+    if (!headMade_[at]) MakeHead(m);
+    return &heads_[at];
+  }
+  // Every head made at once, down the stock master's copy, for a walk that lists most
+  // items: made one at a time in category order, each waits for its record.
+  void MakeAllHeads() const;
+  // Master(m).costPrice, from the head when there is one.
+  double CostPrice(int16_t m) const {
+    const ItemHead* head = Head(m);
+    return head != nullptr ? head->costPrice : Master(m).costPrice;
+  }
+  // The figures of store line `line` of every master record the store file's copy holds,
+  // at [m] for record m, read in one pass down the file: a walk in category order then
+  // finds them close together rather than each in a record far from the last.
+  std::vector<StoreFigures> FiguresOfLine(int line) const;
   // The description of category `code`, or "?????" when no record has it.
-  std::string CategoryName(const std::string& code) const;
+  const std::string& CategoryName(const std::string& code) const;
   RecordView masters;
   RecordView storeLines;
   std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
  private:
+  void SizeHeads() const;
+  void MakeHead(int16_t m) const;
   mutable std::vector<std::optional<StockMasterRecord>> decoded_;
+  // Sized to the stock master's copy at the first question, a head made at its own.
+  mutable std::vector<ItemHead> heads_;
+  mutable std::vector<uint8_t> headMade_;
   mutable std::map<std::string, std::string> names_;
   mutable StockMasterRecord outside_;
 };
@@ -43,13 +111,15 @@ struct ItemFiles {
 StoreStockRecord ReadStoreLine(const Inventory& p, int16_t m, int line);
 
 // The same test as the walks make: the item is carried in the store.
-inline bool Carried(const StoreStockRecord& s) { return s.retailPrice > 0; }
+inline bool Carried(const StoreFigures& s) { return s.retailPrice > 0; }
+inline bool Carried(const StoreStockRecord& s) { return Carried(StoreFigures::Of(s)); }
 
 // What the books say is there: beginning + in - out, in full (the sum of three 16-bit
 // figures may not fit 16 bits).
-inline long BookTotal(const StoreStockRecord& s) {
+inline long BookTotal(const StoreFigures& s) {
   return long{s.beginInventory} + long{s.quantityIn} - long{s.quantityOut};
 }
+inline long BookTotal(const StoreStockRecord& s) { return BookTotal(StoreFigures::Of(s)); }
 
 // (retail - cost) / retail * 100, rounded half to even, held wide. A price and cost so
 // absurd that the margin has no 64-bit value still give a number: it is held at

@@ -122,6 +122,26 @@ TEST(NumFmtEquivalence, TemplatesMatchTheReference) {
   }
 }
 
+// Amounts of cents up to 10000 as a price (single) and as a cost (double) holds them, with
+// the halves between them and the doubles either side: every whole part and every cent
+// (a step of 7 meets all of them).
+TEST(NumFmtEquivalence, MoneyBelowTenThousandMatchesTheReference) {
+  for (int cents = 0; cents <= 1000006; cents += 7) {
+    const double amount = cents / 100.0;
+    const double values[] = {amount,
+                             static_cast<float>(amount),
+                             (cents + 0.5) / 100.0,
+                             static_cast<float>((cents + 0.5) / 100.0),
+                             std::nextafter(amount, 0.0),
+                             std::nextafter(amount, 1e9)};
+    for (double v : values) {
+      ASSERT_EQ(FormatWithTemplate(tmpl::Money, v), ReferenceTemplate(tmpl::Money, v)) << std::hexfloat << v;
+      ASSERT_EQ(FormatWithTemplate(tmpl::Dollars5, v), ReferenceTemplate(tmpl::Dollars5, v))
+          << std::hexfloat << v;
+    }
+  }
+}
+
 TEST(NumFmtEquivalence, FreeFormatMatchesTheReference) {
   std::mt19937_64 rng(31);
   for (int i = 0; i < 200000; ++i) {

@@ -1,0 +1,203 @@
+// The count sheet's and the summaries' item lines laid out at their columns, from an
+// item's head and the figures read straight from the record bytes, must print exactly
+// what their print items print from the decoded records, wherever the columns claim the
+// line; where they do not, the items print it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "core/print_line.h"
+#include "core/records.h"
+#include "eom/report_pages.h"
+#include "model/report_data.h"
+
+namespace {
+
+// The print items' bytes, one item after another as any target receives them.
+class Captured : public PrintTarget {
+ public:
+  std::string bytes;
+
+ protected:
+  void PutAt(uint8_t ch) override { bytes += static_cast<char>(ch); }
+  void NewLine() override {
+    bytes += "\r\n";
+    column_ = 1;
+  }
+};
+
+struct Records {
+  uint8_t master[StockMasterRecord::Length] = {};
+  uint8_t store[StoreStockRecord::Length] = {};
+};
+
+using Columns = bool (*)(ColumnLine&, const ItemHead&, const StoreFigures&, long);
+using Items = void (*)(Captured&, const StockMasterRecord&, const StoreFigures&, long);
+
+// What the items print, and what the columns lay out when they claim the line.
+struct Printed {
+  std::string items;
+  bool fits = false;
+  std::string columns;
+};
+
+Printed PrintBoth(const Records& r, Columns columns, Items items) {
+  const StoreFigures decoded = StoreFigures::Of(StoreStockRecord::decode(r.store));
+  Captured out;
+  items(out, StockMasterRecord::decode(r.master), decoded, BookTotal(decoded));
+  Printed printed{out.bytes, false, {}};
+  char room[ColumnLine::Room];
+  ColumnLine line(room);
+  const StoreFigures read = StoreFigures::At(r.store);
+  printed.fits = columns(line, HeadOf(r.master), read, BookTotal(read));
+  if (printed.fits) printed.columns = std::string(room, line.Length()) + "\r\n";
+  return printed;
+}
+
+const Columns CountSheet = CountSheetColumns;
+const Columns Summary = SummaryColumns;
+void CountSheetOn(Captured& out, const StockMasterRecord& m, const StoreFigures& s, long total) {
+  CountSheetItems(out, m, s, total);
+}
+void SummaryOn(Captured& out, const StockMasterRecord& m, const StoreFigures& s, long total) {
+  SummaryItems(out, m, s, total);
+}
+
+// A master and a store record as the test row makes them, from an item that fits both
+// lines: the row changes what it is about.
+Records Item(const std::function<void(StockMasterRecord&, StoreStockRecord&)>& change) {
+  StockMasterRecord m;
+  m.stockNumber = "12345-A";
+  m.description = "WIDGET, BLUE, LARGE AND HEAVY";
+  m.costPrice = 10.5;
+  StoreStockRecord s;
+  s.retailPrice = 19.95f;
+  s.beginInventory = 12;
+  s.quantityIn = 3;
+  s.quantityOut = 5;
+  s.countedQuantity = 9;
+  s.soldThisMonth = 7;
+  s.soldYearToDate = 120;
+  change(m, s);
+  Records r;
+  m.encode(r.master);
+  s.encode(r.store);
+  return r;
+}
+
+struct Case {
+  const char* name;
+  Records records;
+  bool countSheetFits;
+  bool summaryFits;
+};
+
+const std::string Nuls("AB\0\0\0CD\0\0\0\0\0\0\0", 14);
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+const Case Cases[] = {
+    {"an ordinary item", Item([](auto&, auto&) {}), true, true},
+    {"NULs in the stock number and the description", Item([](auto& m, auto&) {
+       m.stockNumber = Nuls;
+       m.description = std::string(35, '\0');
+     }),
+     true, true},
+    {"a description of spaces and a code page 437 byte",
+     Item([](auto& m, auto&) { m.description = std::string(19, ' ') + "\xDB"; }), true, true},
+    {"every figure zero", Item([](auto&, auto& s) { s = StoreStockRecord{}; }), true, true},
+    {"negative figures that fit their columns", Item([](auto&, auto& s) {
+       s.beginInventory = -999;
+       s.quantityIn = -9;
+       s.quantityOut = -1;
+       s.countedQuantity = -99;
+       s.soldThisMonth = -9;
+       s.soldYearToDate = -99;
+     }),
+     true, true},
+    {"a figure of four digits at each column's edge", Item([](auto&, auto& s) {
+       s.beginInventory = 9999;
+       s.quantityIn = 99;
+       s.quantityOut = 999;
+       s.soldThisMonth = 999;
+       s.countedQuantity = 999;
+       s.soldYearToDate = 999;
+     }),
+     true, false},
+    {"an in of three digits runs into the summary's out", Item([](auto&, auto& s) { s.quantityIn = 100; }),
+     true, false},
+    {"the largest figures", Item([](auto&, auto& s) {
+       s.beginInventory = 32767;
+       s.quantityIn = 32767;
+       s.quantityOut = -32768;
+       s.soldYearToDate = 32767;
+     }),
+     false, false},
+    {"a book total of five digits", Item([](auto&, auto& s) {
+       s.beginInventory = 9999;
+       s.quantityIn = 999;
+       s.quantityOut = -999;
+     }),
+     false, false},
+    {"the largest price of four places", Item([](auto&, auto& s) { s.retailPrice = 9999.99f; }), true, true},
+    {"a price that ends at column 80 of the count sheet",
+     Item([](auto&, auto& s) { s.retailPrice = 12345.5f; }), false, true},
+    {"a price that rounds up to the next whole", Item([](auto&, auto& s) { s.retailPrice = 0.999f; }), true,
+     true},
+    {"an infinite price (a damaged record)",
+     Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(Infinity); }), true, true},
+    {"a price that is not a number", Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(NaN); }),
+     true, true},
+    {"a negative cost", Item([](auto& m, auto&) { m.costPrice = -5.25; }), true, true},
+    {"a cost too large for any field", Item([](auto& m, auto&) { m.costPrice = 1e15; }), true, false},
+    {"a cost that is not a number", Item([](auto& m, auto&) { m.costPrice = NaN; }), true, true},
+    {"a cost of five places ends the summary's line at column 79",
+     Item([](auto& m, auto&) { m.costPrice = 10000; }), true, true},
+    {"a cost of six places runs past column 80", Item([](auto& m, auto&) { m.costPrice = 100000; }), true,
+     false},
+    {"a price wider than the summary's field moves the cost on",
+     Item([](auto&, auto& s) { s.retailPrice = 123456.0f; }), false, false},
+};
+
+TEST(ItemColumns, PrintWhatTheItemsPrintWhereTheyFit) {
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.name);
+    const Printed count = PrintBoth(c.records, CountSheet, CountSheetOn);
+    EXPECT_EQ(count.fits, c.countSheetFits) << "count sheet: " << count.items;
+    if (count.fits) {
+      EXPECT_EQ(count.columns, count.items);
+    }
+    const Printed summary = PrintBoth(c.records, Summary, SummaryOn);
+    EXPECT_EQ(summary.fits, c.summaryFits) << "summary: " << summary.items;
+    if (summary.fits) {
+      EXPECT_EQ(summary.columns, summary.items);
+    }
+  }
+}
+
+// Every 16-bit figure in every column: the look-up of four digits, the sign and the
+// column edges, against the items.
+TEST(ItemColumns, EveryFigurePrintsAsItsItem) {
+  for (int v = -32768; v <= 32767; ++v) {
+    Records r = Item([v](auto&, auto& s) {
+      const auto f = static_cast<int16_t>(v);
+      s.beginInventory = s.quantityIn = s.quantityOut = f;
+      s.countedQuantity = s.soldThisMonth = s.soldYearToDate = f;
+    });
+    for (auto [columns, items] : {std::pair{CountSheet, &CountSheetOn}, std::pair{Summary, &SummaryOn}}) {
+      const Printed printed = PrintBoth(r, columns, items);
+      if (printed.fits) {
+        ASSERT_EQ(printed.columns, printed.items) << v;
+      }
+    }
+    // Small figures are the usual ones: they must be laid out at their columns.
+    if (v >= 0 && v <= 99) {
+      ASSERT_TRUE(PrintBoth(r, CountSheet, CountSheetOn).fits) << v;
+    }
+  }
+}
+
+}  // namespace
