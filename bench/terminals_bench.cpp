@@ -219,16 +219,15 @@ class Others {
   std::vector<pid_t> children_;
 };
 
-// The two sides' times per operation in this run, for the counter and the note.
+// The two sides' times per operation in this run, for the counter. The summary's ratio
+// is the same over the repetitions' means.
 struct Beside {
   double busy = 0, alone = 0;
-  char note[96] = "";
   void Record(benchmark::State& state, double seconds, bool withOthers) {
     if (state.iterations() == 0) return;
     (withOthers ? busy : alone) = seconds / static_cast<double>(state.iterations());
     if (busy <= 0 || alone <= 0) return;
     state.counters["vs_alone"] = busy / alone;
-    std::snprintf(note, sizeof note, "vs_alone %.2fx; the target is at most 2x", busy / alone);
   }
 };
 
@@ -301,9 +300,9 @@ void PostingAlone(benchmark::State& state) { Postings(state, false); }
 
 [[maybe_unused]] const int registered[] = {
     AddOperation("lookup on a reader while a writer posts", LookupWithWriter, LookupAlone,
-                 {.note = LookupBeside().note}),
+                 {.note = "ratio = vs_alone; the target is at most 2x"}),
     AddOperation("posting while readers run reports", PostingWithReaders, PostingAlone,
-                 {.note = PostingBeside().note}),
+                 {.note = "ratio = vs_alone; the target is at most 2x"}),
 };
 
 }  // namespace
