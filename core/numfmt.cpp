@@ -225,5 +225,3 @@ std::optional<double> ParseNumber(std::string_view line) {
   if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
-
-double RoundHalfEven(double v) { return std::nearbyint(v); }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -265,5 +267,18 @@ std::string FormatStringField(std::string_view tmpl, std::string_view text);
 // exponent, spaces around. nullopt when the line is not such a number; an empty line
 // is 0.
 std::optional<double> ParseNumber(std::string_view line);
-// Round to the nearest whole number, halves to the even neighbour.
-double RoundHalfEven(double v);
+// Round to the nearest whole number, halves to the even neighbour, as std::nearbyint
+// in the rounding mode the program runs in, without the library call a report would
+// make for each item: a value below 2^52 plus 2^52 keeps no fraction, so the addition
+// itself rounds it. Where arithmetic is carried in wider registers than a double the
+// addition would not round, and the library does it.
+inline double RoundHalfEven(double v) {
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+  constexpr double TwoTo52 = 4503599627370496.0;
+  if (!(std::fabs(v) < TwoTo52)) return v;  // whole already, infinite, or not a number
+  const double r = v < 0 ? (v - TwoTo52) + TwoTo52 : (v + TwoTo52) - TwoTo52;
+  return std::copysign(r, v);
+#else
+  return std::nearbyint(v);
+#endif
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,33 @@ TEST(NumFmt, RoundHalfEven) {
   EXPECT_EQ(RoundHalfEven(3.5), 4);
   EXPECT_EQ(RoundHalfEven(-2.5), -2);
   EXPECT_EQ(RoundHalfEven(2.51), 3);
+  // The library's rounding, bit for bit, where the arithmetic could go astray: halves and
+  // their neighbours at every magnitude up to where doubles hold no fraction, that edge,
+  // zeros of either sign, the smallest values, the infinities and not a number.
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                4.9406564584124654e-324,
+                                -4.9406564584124654e-324,
+                                4503599627370495.5,
+                                -4503599627370495.5,
+                                4503599627370496.0,
+                                4503599627370497.0,
+                                9007199254740993.0,
+                                1e300,
+                                -1e300,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+  for (double whole = 1; whole < 4503599627370496.0; whole *= 3)
+    for (double v : {whole, whole + 0.5, whole - 0.5, std::nextafter(whole + 0.5, 0.0),
+                     std::nextafter(whole + 0.5, 1e300), whole + 0.25, whole + 0.75})
+      values.insert(values.end(), {v, -v});
+  for (double v : values) {
+    const double got = RoundHalfEven(v), want = std::nearbyint(v);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << v;
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace
