@@ -26,6 +26,7 @@
 
 #include "bench/headless.h"
 #include "core/folder_lock.h"
+#include "core/record_view.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "model/movement_posting.h"
@@ -122,10 +123,13 @@ class LimitJournal {
 };
 // The limits' journal of the data set.
 LimitJournal& LimitCommit();
+// A file's bytes as the program holds its copies of the files (core/record_view.h): the
+// read writes every byte, so they are not zeroed first.
+using FileBytes = std::vector<uint8_t, DefaultInitialised<uint8_t>>;
 // The whole content of a file, read once with plain calls.
-std::vector<uint8_t> Slurp(const std::string& path);
+FileBytes Slurp(const std::string& path);
 // The whole content of an open file, read in one call.
-std::vector<uint8_t> ReadWhole(RawFile& f);
+FileBytes ReadWhole(RawFile& f);
 
 // The data files and the stores' movement invoice files as they are now, put back
 // byte for byte with the program's files closed and loaded again.

@@ -84,20 +84,23 @@ LimitJournal& LimitCommit() {
   return journal;
 }
 
-std::vector<uint8_t> Slurp(const std::string& path) {
+FileBytes Slurp(const std::string& path) {
   RawFile f(path, O_RDONLY);
   return ReadWhole(f);
 }
 
-std::vector<uint8_t> ReadWhole(RawFile& f) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(f.Size()));
+FileBytes ReadWhole(RawFile& f) {
+  FileBytes bytes(static_cast<size_t>(f.Size()));
   f.Read(0, bytes.data(), bytes.size());
   return bytes;
 }
 
 SavedFiles::SavedFiles(BenchData& d) : d_(d) {
   for (const auto& e : std::filesystem::directory_iterator(d.dir))
-    if (e.is_regular_file()) bytes_[e.path().filename().string()] = Slurp(e.path().string());
+    if (e.is_regular_file()) {
+      const FileBytes bytes = Slurp(e.path().string());
+      bytes_[e.path().filename().string()].assign(bytes.begin(), bytes.end());
+    }
 }
 
 void SavedFiles::PutBack() {

@@ -114,7 +114,7 @@ void ZeroOutLimit(benchmark::State& state) {
     std::filesystem::create_directories(d.Scratch("backup/copy"));
     for (const auto& [name, bytes] : saved.bytes()) {
       if (name == "PRINTER.TXT" || name == Journal::FileName) continue;
-      std::vector<uint8_t> copied = Slurp(d.Path(name));
+      const FileBytes copied = Slurp(d.Path(name));
       RawFile copy(d.Scratch("backup/copy/" + name), O_RDWR | O_CREAT | O_EXCL);
       copy.Write(0, copied.data(), copied.size());
       copy.DataSync();
@@ -122,7 +122,7 @@ void ZeroOutLimit(benchmark::State& state) {
     SyncDirectory(d.Scratch("backup/copy"));
     SyncDirectory(d.Scratch("backup"));
     SyncDirectory(d.Scratch(""));
-    std::vector<uint8_t> bytes = ReadWhole(in);
+    const FileBytes bytes = ReadWhole(in);
     for (int line = 1; line <= 15; ++line) {
       off_t first = (StoreRecordNumber(1, line) - 1) * length;
       off_t end = std::min<off_t>(StoreRecordNumber(MaxMasterRecord, line) * length,

@@ -113,7 +113,7 @@ void ResortLimit(benchmark::State& state) {
   RawFile in(d.Path("st-1.DT1"), O_RDONLY), out(d.Scratch("st-1.DT1"), O_RDWR | O_CREAT);
   LimitJournal& journal = LimitCommit();
   for (auto _ : state) {
-    std::vector<uint8_t> bytes = ReadWhole(in);
+    const FileBytes bytes = ReadWhole(in);
     journal.Add(bytes.data(), bytes.size());
     journal.Commit();
     out.Write(0, bytes.data(), bytes.size());

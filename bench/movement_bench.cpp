@@ -113,7 +113,7 @@ void CloseOutLimit(benchmark::State& state, int n) {
     state.ResumeTiming();
     std::vector<std::unique_ptr<RawFile>> files(static_cast<size_t>(p.StoreCount) + 1);
     std::vector<std::vector<uint8_t>> out(files.size());
-    std::vector<uint8_t> log = Slurp(d.Scratch("MOVEMENT.DT2"));
+    const FileBytes log = Slurp(d.Scratch("MOVEMENT.DT2"));
     for (size_t at = 0; at < log.size(); at += MovementRecord::Length) {
       for (size_t side : {0, 2}) {
         auto& o = out[static_cast<size_t>(lineOf[log[at + side] * 256 + log[at + side + 1]])];

@@ -73,7 +73,8 @@ Printed PrintedInPieces(BenchData& d, void (*report)(Program&), const std::strin
   });
   report(d.p);
   d.p.con.SetBeforeKeyWait([&printer] { printer.Flush(); });
-  printed.bytes = Slurp(d.Path("PRINTER.TXT"));
+  const FileBytes file = Slurp(d.Path("PRINTER.TXT"));
+  printed.bytes.assign(file.begin(), file.end());
   if (printed.ends.empty() || printed.ends.back() < printed.bytes.size())
     printed.ends.push_back(printed.bytes.size());
   return printed;

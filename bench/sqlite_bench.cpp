@@ -120,7 +120,7 @@ void BindStoreStock(Statement& s, long rec, const StoreStockRecord& r) {
 // Calls each(record bytes, record number from 1) for every whole record of the file.
 template <class Each>
 void ForEachRecord(const std::string& path, size_t length, Each each) {
-  std::vector<uint8_t> bytes = Slurp(path);
+  const FileBytes bytes = Slurp(path);
   for (size_t at = 0; at + length <= bytes.size(); at += length) each(bytes.data() + at, at / length + 1);
 }
 
@@ -473,7 +473,7 @@ void ZeroOut(benchmark::State& state) {
       const std::string& a = p.StoreTable[k].abbreviation;
       const std::string name = d.Path(StoreMovementFileName(a));
       if (!std::filesystem::exists(name)) continue;
-      std::vector<uint8_t> bytes = Slurp(name);
+      const FileBytes bytes = Slurp(name);
       for (size_t at = 0; at + MovementRecord::Length <= bytes.size(); at += MovementRecord::Length) {
         BindMovement(list, MovementRecord::decode(bytes.data() + at));
         list.Text(9, a).Run();

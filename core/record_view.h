@@ -7,9 +7,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/datafile.h"
+
+// An allocator whose elements made without a value are left as they are, not zeroed.
+template <class T>
+struct DefaultInitialised : std::allocator<T> {
+  DefaultInitialised() = default;
+  template <class U>
+  DefaultInitialised(const DefaultInitialised<U>&) noexcept {}
+  template <class U>
+  struct rebind {
+    using other = DefaultInitialised<U>;
+  };
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
 
 class RecordView {
  public:
@@ -46,8 +70,11 @@ class RecordView {
   void Write(long n, const R& r) {
     file_.Write(n, r);
     if (n > count_) {
+      // The records between the old end and this one read as zero bytes, as in the file.
+      const size_t had = bytes_.size();
       count_ = n;
       bytes_.resize(static_cast<size_t>(n) * R::Length);
+      std::memset(bytes_.data() + had, 0, bytes_.size() - had);
     }
     r.encode(bytes_.data() + static_cast<size_t>(n - 1) * R::Length);
   }
@@ -55,5 +82,8 @@ class RecordView {
  private:
   DataFile& file_;
   long count_ = 0;
-  std::vector<uint8_t> bytes_;
+  // Made without a value: the read that fills the copy writes every byte (what lies
+  // beyond the file's end as zeros), and zeroing a store file's copy first would cost
+  // another pass over it while other terminals' commits wait for the read.
+  std::vector<uint8_t, DefaultInitialised<uint8_t>> bytes_;
 };

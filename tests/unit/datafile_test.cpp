@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/record_view.h"
 #include "support/harness.h"
 
 namespace {
@@ -158,3 +159,27 @@ TEST(DataFile, FailuresAreFatalAndNameTheFile) {
 }
 
 }  // namespace
+
+// The view's copy is made without zeroing it first: every byte must come from the read,
+// and a write past its end must leave the records between as zeros, as the file has them.
+TEST(DataFile, AViewReadsAndGrowsAsTheFile) {
+  TempDir dir;
+  std::vector<uint8_t> bytes(3 * 27 + 13);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  WriteFileBytes(dir.File("CATCD.DT2"), bytes);
+  DataFile f(dir.path(), "CATCD.DT2", 27);
+  f.Open();
+  {
+    // Memory the allocator hands out again holds what was last there: a block of the size
+    // the view's copy grows to below, left dirty for it.
+    std::vector<uint8_t, DefaultInitialised<uint8_t>> dirty(8 * 27, 0xEE);
+  }
+  RecordView view(f);
+  CategoryCodeRecord a;
+  a.code = "AB";
+  a.description = "Seventh";
+  view.Write(7, a);
+  for (long n = 1; n <= 8; ++n)
+    EXPECT_EQ(view.Read<CategoryCodeRecord>(n), f.Read<CategoryCodeRecord>(n)) << "record " << n;
+  EXPECT_EQ(view.Read<CategoryCodeRecord>(6), CategoryCodeRecord{});
+}
