@@ -9,6 +9,13 @@
 
 namespace {
 
+// A category file of three and a half records, no byte of them zero.
+void WriteThreeAndAHalfRecords(const TempDir& dir) {
+  std::vector<uint8_t> bytes(3 * 27 + 13);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
+  WriteFileBytes(dir.File("CATCD.DT2"), bytes);
+}
+
 TEST(DataFile, CountRoundsHalvesToEven) {
   struct Case {
     long long bytes;
@@ -57,10 +64,8 @@ TEST(DataFile, WritesRecordNAtItsOffsetAndAppendsAfterTheCount) {
 
 TEST(DataFile, ARunOfRecordsReadsAsTheRecordsOneByOne) {
   TempDir dir;
-  // Three and a half records: the half record and everything after it read as zeros.
-  std::vector<uint8_t> bytes(3 * 27 + 13);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
-  WriteFileBytes(dir.File("CATCD.DT2"), bytes);
+  // The half record and everything after it read as zeros.
+  WriteThreeAndAHalfRecords(dir);
   DataFile f(dir.path(), "CATCD.DT2", 27);
   f.Open();
   for (long first : {1L, 2L, 4L, 9L}) {
@@ -158,15 +163,11 @@ TEST(DataFile, FailuresAreFatalAndNameTheFile) {
   EXPECT_NE(failure([&] { f.Read<CategoryCodeRecord>(0); }), "");
 }
 
-}  // namespace
-
 // The view's copy is made without zeroing it first: every byte must come from the read,
 // and a write past its end must leave the records between as zeros, as the file has them.
 TEST(DataFile, AViewReadsAndGrowsAsTheFile) {
   TempDir dir;
-  std::vector<uint8_t> bytes(3 * 27 + 13);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i + 1);
-  WriteFileBytes(dir.File("CATCD.DT2"), bytes);
+  WriteThreeAndAHalfRecords(dir);
   DataFile f(dir.path(), "CATCD.DT2", 27);
   f.Open();
   {
@@ -183,3 +184,5 @@ TEST(DataFile, AViewReadsAndGrowsAsTheFile) {
     EXPECT_EQ(view.Read<CategoryCodeRecord>(n), f.Read<CategoryCodeRecord>(n)) << "record " << n;
   EXPECT_EQ(view.Read<CategoryCodeRecord>(6), CategoryCodeRecord{});
 }
+
+}  // namespace
