@@ -22,6 +22,13 @@ close_out() {
   send Enter
 }
 bytes() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+# After a close-out ($1 says which): each store's file holds its movement once, the log is empty.
+expect_copied_once() {
+  for store in AB CD; do
+    expect_eq "$store's movements, $1" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
+  done
+  expect_eq "the log, $1" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
+}
 
 # ---- two copies ----
 shop
@@ -33,10 +40,7 @@ on_copy second wait_for_main_menu
 # The first copy goes on beside the second: its close-out copies each movement once.
 close_out
 wait_for_main_menu
-for store in AB CD; do
-  expect_eq "$store's movements beside a second copy" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
-done
-expect_eq "the log after the close-out" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
+expect_copied_once "beside a second copy"
 on_copy second send F10
 on_copy second wait_for_exit
 expect_eq "the second copy's status" 0 "$EXIT_STATUS"
@@ -76,10 +80,7 @@ for at in INVENTRY.JNL ABMVMNT.DT2; do
   # Closing out again finds nothing left to copy.
   close_out
   wait_for_main_menu
-  for store in AB CD; do
-    expect_eq "$store's movements, killed at the first write of $at" "$LOG" "$(bytes "$DATA/${store}MVMNT.DT2")"
-  done
-  expect_eq "the log, killed at the first write of $at" 0 "$(wc -c <"$DATA/MOVEMENT.DT2" | tr -d ' ')"
+  expect_copied_once "killed at the first write of $at"
   send F10
   wait_for_exit
   stop_inventory
