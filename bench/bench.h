@@ -108,17 +108,22 @@ class RawFile {
 void SyncDirectory(const std::string& dir);
 
 // The limits' journal: one file that stays open, reused from its start once it is large.
-// A commit appends what it changes and syncs once; the data files are written after it
-// and never synced.
+// A commit appends what it changes and syncs once; the data files it names are written
+// after it and not synced then. Before the journal starts again from its beginning, the
+// data files written since the last start are synced (their frames are about to be
+// overwritten), as a checkpoint must; a limit calls Checkpoint after its loop, so that no
+// file it closes stays named here.
 class LimitJournal {
  public:
   explicit LimitJournal(const std::string& path) : file_(path, O_RDWR | O_CREAT) {}
   void Add(const void* bytes, size_t n);
-  void Commit();
+  void Commit(std::initializer_list<RawFile*> writes);
+  void Checkpoint();
 
  private:
   RawFile file_;
   std::vector<uint8_t> frame_;
+  std::vector<RawFile*> unsynced_;
   off_t end_ = 0;
 };
 // The limits' journal of the data set.

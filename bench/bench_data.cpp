@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -71,12 +72,22 @@ void LimitJournal::Add(const void* bytes, size_t n) {
   frame_.insert(frame_.end(), b, b + n);
 }
 
-void LimitJournal::Commit() {
-  if (end_ + static_cast<off_t>(frame_.size()) > (off_t{4} << 20)) end_ = 0;
+void LimitJournal::Commit(std::initializer_list<RawFile*> writes) {
+  if (end_ + static_cast<off_t>(frame_.size()) > (off_t{4} << 20)) {
+    Checkpoint();
+    end_ = 0;
+  }
   file_.Write(end_, frame_.data(), frame_.size());
   file_.DataSync();
   end_ += static_cast<off_t>(frame_.size());
   frame_.clear();
+  for (RawFile* f : writes)
+    if (std::find(unsynced_.begin(), unsynced_.end(), f) == unsynced_.end()) unsynced_.push_back(f);
+}
+
+void LimitJournal::Checkpoint() {
+  for (RawFile* f : unsynced_) f->DataSync();
+  unsynced_.clear();
 }
 
 LimitJournal& LimitCommit() {

@@ -72,10 +72,11 @@ void CountMergeLimit(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadWhole(stores).data());
     for (int16_t m : items) {
       journal.Add(record, sizeof record);
-      journal.Commit();
+      journal.Commit({&out});
       out.Write((StoreRecordNumber(m, MergedLine) - 1) * StoreStockRecord::Length, record, sizeof record);
     }
   }
+  journal.Checkpoint();
 }
 
 // ---- the zero-out of stores 1 to 15, with the backup it takes first
@@ -130,12 +131,13 @@ void ZeroOutLimit(benchmark::State& state) {
       for (off_t at = first; at < end; at += 15 * length)
         journal.Add(bytes.data() + at, StoreStockRecord::Length);
       journal.Add(bytes.data(), StoreInfoRecord::Length);
-      journal.Commit();
+      journal.Commit({&stores, &info});
       stores.Write(first, bytes.data() + first, static_cast<size_t>(end - first));
       info.Write((line - 1) * StoreInfoRecord::Length, bytes.data(), StoreInfoRecord::Length);
       ::unlink(d.Scratch(StoreMovementFileName(d.p.StoreTable[line].abbreviation)).c_str());
     }
   }
+  journal.Checkpoint();
 }
 
 const int registered[] = {

@@ -115,9 +115,10 @@ void ResortLimit(benchmark::State& state) {
   for (auto _ : state) {
     const FileBytes bytes = ReadWhole(in);
     journal.Add(bytes.data(), bytes.size());
-    journal.Commit();
+    journal.Commit({&out});
     out.Write(0, bytes.data(), bytes.size());
   }
+  journal.Checkpoint();
 }
 
 // ---- lookups
@@ -279,10 +280,11 @@ void SaveLimit(benchmark::State& state) {
   for (auto _ : state) {
     journal.Add(master, sizeof master);
     journal.Add(lines, sizeof lines);
-    journal.Commit();
+    journal.Commit({&masters, &stores});
     masters.Write(m * StockMasterRecord::Length, master, sizeof master);
     stores.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
   }
+  journal.Checkpoint();
 }
 
 // ---- F7 delete: an item no store carries
@@ -335,11 +337,12 @@ void DeleteLimit(benchmark::State& state) {
     journal.Add(master, sizeof master);
     journal.Add(entry, sizeof entry);
     journal.Add(lines, sizeof lines);
-    journal.Commit();
+    journal.Commit({&masterOut, &indexOut, &storesOut});
     masterOut.Write(m * StockMasterRecord::Length, master, sizeof master);
     indexOut.Write((DeletedPosition - 1) * StockIndexEntry::Length, entry, sizeof entry);
     storesOut.Write(m * 15 * StoreStockRecord::Length, lines, sizeof lines);
   }
+  journal.Checkpoint();
 }
 
 const int registered[] = {

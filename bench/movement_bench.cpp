@@ -59,13 +59,14 @@ void PostLimit(benchmark::State& state) {
     journal.Add(span.data(), StoreStockRecord::Length);
     journal.Add(span.data() + (second - first), StoreStockRecord::Length);
     journal.Add(log, sizeof log);
-    journal.Commit();
+    journal.Commit({&storesOut, &logOut});
     storesOut.Write(first, span.data(), StoreStockRecord::Length);
     storesOut.Write(second, span.data() + (second - first), StoreStockRecord::Length);
     logOut.Write(end, log, sizeof log);
     end += sizeof log;
     if (end >= 10000 * static_cast<off_t>(sizeof log)) end = 0;
   }
+  journal.Checkpoint();
 }
 
 // ---- close-out: the log of N movements into the thirty stores' files
@@ -123,7 +124,7 @@ void CloseOutLimit(benchmark::State& state, int n) {
         journal.Add(&record, sizeof record);
       }
     }
-    journal.Commit();
+    journal.Commit({});
     for (int k = 1; k <= p.StoreCount; ++k) {
       auto& f = files[static_cast<size_t>(k)];
       f = std::make_unique<RawFile>(d.Scratch(StoreMovementFileName(p.StoreTable[k].abbreviation)),
