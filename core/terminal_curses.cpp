@@ -167,6 +167,26 @@ bool Flag(const char* name) { return tigetflag(name) > 0; }
 constexpr char LineLetters[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
 static_assert(sizeof(LineLetters) == 223 - 176 + 2);
 
+// Where a terminal's line-drawing table (pairs: the VT100 letter, the terminal's
+// character) gives `letter`; the last pair counts, as in curses.
+size_t LineDrawingAt(const std::string& acsc, char letter) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) found = i;
+  return found;
+}
+
+// Curses's ASCII for a line-drawing letter the terminal lacks.
+char AsciiLine(char letter) {
+  switch (letter) {
+    case 'a': return ':';
+    case 'x': return '|';
+    case 'q': return '-';
+    case '0': return '#';
+    default: return '+';  // corners, tees and the crossing
+  }
+}
+
 }  // namespace
 
 // The screen is replayed to the terminal by this file alone: curses keeps the terminal's
@@ -350,6 +370,7 @@ struct CursesTerminal::State {
       styles[static_cast<size_t>(attr)] = std::move(s);
     }
 
+    const std::string acsc = Capability("acsc");
     for (int b = 0; b < 256; ++b) {
       Glyph& g = glyphs[static_cast<size_t>(b)];
       if (utf8) {
@@ -366,10 +387,16 @@ struct CursesTerminal::State {
         }
       } else if (b >= 176 && b <= 223) {
         // Without Unicode, the terminal's own line and block characters stand in for the
-        // frames, as curses maps them (acsc), with its ASCII where the terminal has none.
-        chtype ch = NCURSES_ACS(LineLetters[b - 176]);
-        g.bytes[g.size++] = static_cast<char>(ch & A_CHARTEXT);
-        g.lineDrawing = (ch & A_ALTCHARSET) != 0 && !enterAcs.empty();
+        // frames, as curses maps them: through the terminal's table (acsc) where it has
+        // the letter, by an ASCII look-alike of curses's where it has not.
+        const char letter = LineLetters[b - 176];
+        const size_t at = LineDrawingAt(acsc, letter);
+        if (at != std::string::npos) {
+          g.bytes[g.size++] = acsc[at + 1];
+          g.lineDrawing = !enterAcs.empty();
+        } else {
+          g.bytes[g.size++] = AsciiLine(letter);
+        }
       } else {
         g.bytes[g.size++] = Cp437ToAscii(static_cast<uint8_t>(b));
       }
