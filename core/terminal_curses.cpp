@@ -246,12 +246,15 @@ struct CursesTerminal::State {
   int atRow = -1, atCol = -1;
   std::string out;
 
-  // Stopped by the user (SIGTSTP): what the handler needs to know of this terminal.
-  volatile std::sig_atomic_t writing = 0;      // an update is being laid out or sent
-  volatile std::sig_atomic_t stopPending = 0;  // a stop that waits for it
-  volatile std::sig_atomic_t handedOver = 1;   // curses or a command has the screen
-  bool ownStopHandler = false;
-  struct sigaction previousStop {};
+  // Signals from the keyboard (Ctrl-Z, Ctrl-C) and from outside: what their handlers
+  // need to know of this terminal.
+  volatile std::sig_atomic_t writing = 0;        // an update is being laid out or sent
+  volatile std::sig_atomic_t pendingSignal = 0;  // a signal that waits for it
+  volatile std::sig_atomic_t handedOver = 1;     // curses or a command has the screen
+  // The signals handled here, and what was done with each before.
+  static constexpr std::array<int, 3> HandledSignals = {SIGTSTP, SIGINT, SIGTERM};
+  std::array<struct sigaction, 3> previous{};
+  std::array<bool, 3> handled{};
 
   ~State() {
     if (screen) {
@@ -260,70 +263,89 @@ struct CursesTerminal::State {
       if (keys) delwin(keys);
       delscreen(screen);
     }
-    RemoveStopHandler();
+    RemoveSignalHandlers();
   }
 
-  // The terminal a stop (Ctrl-Z) takes the screen from. A signal handler reaches it only
+  // The terminal a signal takes the screen from. A signal handler reaches it only
   // through a global; a process has one terminal.
-  static inline std::atomic<State*> stopTarget{nullptr};
+  static inline std::atomic<State*> signalTarget{nullptr};
 
-  // Installed before curses starts, so that curses installs none of its own (it would
-  // leave and repaint the screen through its own drawing, and block the signal around
-  // every refresh).
-  void InstallStopHandler() {
-    struct sigaction current {};
-    if (sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction stop {};
-    stop.sa_handler = OnStop;
-    sigemptyset(&stop.sa_mask);
-    sigaddset(&stop.sa_mask, SIGWINCH);
-    stop.sa_flags = SA_RESTART;  // a key wait or a file call goes on after the return
-    stopTarget = this;
-    ownStopHandler = sigaction(SIGTSTP, &stop, &previousStop) == 0;
-    if (!ownStopHandler) stopTarget = nullptr;
+  // Installed before curses starts, for each signal whose default is in force, so that
+  // curses installs none of its own: its handlers leave the screen through its own
+  // picture of it, which is no longer what the terminal shows, and its stop handler
+  // blocks the stop around every refresh.
+  void InstallSignalHandlers() {
+    signalTarget = this;
+    for (size_t i = 0; i < HandledSignals.size(); ++i) {
+      struct sigaction current {};
+      if (sigaction(HandledSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction mine {};
+      mine.sa_handler = HandledSignals[i] == SIGTSTP ? OnStop : OnEnd;
+      sigemptyset(&mine.sa_mask);
+      sigaddset(&mine.sa_mask, SIGWINCH);
+      mine.sa_flags = SA_RESTART;  // a key wait or a file call goes on after the return
+      handled[i] = sigaction(HandledSignals[i], &mine, &previous[i]) == 0;
+    }
   }
-  void RemoveStopHandler() {
-    if (!ownStopHandler) return;
-    sigaction(SIGTSTP, &previousStop, nullptr);
-    stopTarget = nullptr;
-    ownStopHandler = false;
+  void RemoveSignalHandlers() {
+    for (size_t i = 0; i < HandledSignals.size(); ++i)
+      if (handled[i]) sigaction(HandledSignals[i], &previous[i], nullptr);
+    handled.fill(false);
+    signalTarget = nullptr;
   }
 
-  // The process stopped as the signal's default would, and going on when continued.
-  static void StopHere() {
+  // The signal's default action (the process stopped, or ended), and going on when
+  // continued.
+  static void DefaultAction(int sig) {
     struct sigaction dfl {
     }, mine{};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, &mine);
+    sigaction(sig, &dfl, &mine);
     sigset_t unblock;
     sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
+    sigaddset(&unblock, sig);
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    kill(getpid(), SIGTSTP);
-    sigaction(SIGTSTP, &mine, nullptr);
+    kill(getpid(), sig);
+    sigaction(sig, &mine, nullptr);
   }
 
   // Ctrl-Z: the screen left to the shell as at a command, the process stopped, and on
   // its return (fg) the terminal's modes back and the screen drawn whole from the cells.
   // Curses's own handler does the same work from the signal.
-  static void OnStop(int) {
+  static void OnStop(int sig) {
     const int savedErrno = errno;
-    State* s = stopTarget;
+    State* s = signalTarget;
     if (s == nullptr || s->handedOver) {
       // A command has the screen: it is stopped with us, and keeps it when continued.
-      StopHere();
+      DefaultAction(sig);
     } else if (s->writing) {
-      s->stopPending = 1;
+      s->pendingSignal = sig;
     } else {
       s->Leave();
-      StopHere();
+      DefaultAction(sig);
       flushinp();
       // Modes the user changed while stopped stay the shell's.
       def_shell_mode();
       s->Return();
     }
     errno = savedErrno;
+  }
+
+  // Ctrl-C or a request to end: the terminal handed back as at the end of a run, and
+  // the process ended with a failure status, as curses's own handler ends it.
+  static void OnEnd(int sig) {
+    State* s = signalTarget;
+    if (s != nullptr && !s->handedOver && s->writing) {
+      s->pendingSignal = sig;
+      return;
+    }
+    signal(sig, SIG_IGN);
+    if (s != nullptr && !s->handedOver) {
+      s->HandOver();
+      endwin();
+    }
+    _exit(EXIT_FAILURE);
   }
 
   void Prepare() {
@@ -624,13 +646,13 @@ struct CursesTerminal::State {
     Written();
   }
 
-  // A stop that came while an update was being written is taken now, with the screen
+  // A signal that came while an update was being written is taken now, with the screen
   // whole.
   void Written() {
     writing = 0;
-    if (stopPending) {
-      stopPending = 0;
-      raise(SIGTSTP);
+    if (int sig = pendingSignal) {
+      pendingSignal = 0;
+      raise(sig);
     }
   }
 
@@ -730,7 +752,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& error) {
 std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* out, FILE* in,
                                                        std::string& error) {
   auto state = std::make_unique<State>();
-  state->InstallStopHandler();
+  state->InstallSignalHandlers();
   state->screen = newterm(term, out, in);
   if (state->screen == nullptr) {
     error = std::string("unknown terminal type \"") + term + "\" (TERM)";
