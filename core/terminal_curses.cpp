@@ -258,7 +258,8 @@ struct CursesTerminal::State {
 
   ~State() {
     if (screen) {
-      HandOver();
+      // A command may have the screen still (the run ended while it ran): it is left alone.
+      if (!handedOver) HandOver();
       endwin();
       if (keys) delwin(keys);
       delscreen(screen);
@@ -349,6 +350,11 @@ struct CursesTerminal::State {
   }
 
   void Prepare() {
+    // Colours the terminal sets only through colour pairs of its own (scp) cannot be
+    // sent as ANSI or PC colour numbers: such a terminal is drawn as one without colours.
+    if (colours != Colours::None && (Formatted("setaf", 1).empty() || Formatted("setab", 1).empty()) &&
+        (Formatted("setf", 1).empty() || Formatted("setb", 1).empty()))
+      colours = Colours::None;
     clearScreen = Capability("clear");
     attributesOff = Capability("sgr0");
     if (attributesOff.empty()) attributesOff = Formatted("sgr", 0);
@@ -448,8 +454,12 @@ struct CursesTerminal::State {
       Movement& m = movements[static_cast<size_t>(row * ScreenCols + col)];
       if (m.size == 0) {
         std::string s = Formatted("cup", row, col);
-        m.size = static_cast<uint8_t>(std::min(s.size(), m.bytes.size()));
-        std::memcpy(m.bytes.data(), s.data(), m.size);
+        if (s.size() <= m.bytes.size()) {
+          m.size = static_cast<uint8_t>(s.size());
+          std::memcpy(m.bytes.data(), s.data(), m.size);
+        } else {
+          Append(s);  // too long to keep: formatted each time
+        }
       }
       out.append(m.bytes.data(), m.size);
     } else {
