@@ -220,7 +220,7 @@ struct CursesTerminal::State {
   std::string clearScreen, attributesOff, normal, enterAcs, exitAcs, exitAutoMargins, enterAutoMargins,
       insertOne, enterInsert, exitInsert, insertCharacters;
   bool autoMargins = false, backColourErase = false, normalEndsAcs = false;
-  // From the normal attributes to those of an attribute byte.
+  // From any attributes to those of an attribute byte: all off, then its own.
   std::array<std::string, 256> styles;
   // How a screen byte is sent: its characters, and whether they are of the terminal's
   // line-drawing set.
@@ -240,9 +240,10 @@ struct CursesTerminal::State {
   // What the terminal is in while an update is laid out: the attribute byte it shows in
   // (Normal: none), whether the line-drawing set is on, and where its cursor is (-1 when
   // not known: after the last column a terminal may have wrapped).
-  static constexpr int Normal = -1, Unknown = -2;
+  static constexpr int Normal = -1;
   int style = Normal;
-  int lineDrawing = 0;  // 0 off, 1 on, Unknown
+  enum class LineSet { Off, On, Unknown };
+  LineSet lineDrawing = LineSet::Off;
   int atRow = -1, atCol = -1;
   std::string out;
 
@@ -473,16 +474,16 @@ struct CursesTerminal::State {
     if (style == attr) return;
     Append(styles[attr]);
     style = attr;
-    lineDrawing = normalEndsAcs ? 0 : Unknown;
+    lineDrawing = normalEndsAcs ? LineSet::Off : LineSet::Unknown;
   }
 
   void PutGlyph(const Glyph& g) {
-    if (g.lineDrawing && lineDrawing != 1) {
+    if (g.lineDrawing && lineDrawing != LineSet::On) {
       Append(enterAcs);
-      lineDrawing = 1;
-    } else if (!g.lineDrawing && lineDrawing != 0) {
+      lineDrawing = LineSet::On;
+    } else if (!g.lineDrawing && lineDrawing != LineSet::Off) {
       Append(exitAcs);
-      lineDrawing = 0;
+      lineDrawing = LineSet::Off;
     }
     out.append(g.bytes.data(), g.size);
   }
@@ -539,9 +540,9 @@ struct CursesTerminal::State {
   // The normal attributes and character set again, as between updates.
   void EndStyle() {
     if (style != Normal) Append(normal);
-    if (lineDrawing != 0 && !(style != Normal && normalEndsAcs)) Append(exitAcs);
+    if (lineDrawing != LineSet::Off && !(style != Normal && normalEndsAcs)) Append(exitAcs);
     style = Normal;
-    lineDrawing = 0;
+    lineDrawing = LineSet::Off;
   }
 
   void Send() {
