@@ -7,11 +7,15 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,18 +134,79 @@ bool HasCapability(const char* name) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
+// A terminfo string as the terminal takes it: empty when the terminal lacks it, and
+// without its padding ("$<5>"), which a terminal that keeps up with its line needs not.
+std::string Unpadded(const char* s) {
+  std::string out;
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return out;
+  for (; *s; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* close = std::strchr(s, '>');
+      if (close != nullptr) {
+        s = close;
+        continue;
+      }
+    }
+    out += *s;
+  }
+  return out;
+}
+
+std::string Capability(const char* name) { return Unpadded(tigetstr(name)); }
+
+// A parameterised capability with its arguments filled in; empty when the terminal lacks it.
+std::string Formatted(const char* name, int a, int b = 0) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
+  return Unpadded(tiparm(s, a, b));
+}
+
+bool Flag(const char* name) { return tigetflag(name) > 0; }
+
+// Bytes 176 to 223 as VT100 line-drawing letters: shades, lines, corners, tees, blocks.
+constexpr char LineLetters[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
+static_assert(sizeof(LineLetters) == 223 - 176 + 2);
+
+// Where a terminal's line-drawing table (pairs: the VT100 letter, the terminal's
+// character) gives `letter`; the last pair counts, as in curses.
+size_t LineDrawingAt(const std::string& acsc, char letter) {
+  size_t found = std::string::npos;
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2)
+    if (acsc[i] == letter) found = i;
+  return found;
+}
+
+// Curses's ASCII for a line-drawing letter the terminal lacks.
+char AsciiLine(char letter) {
+  switch (letter) {
+    case 'a': return ':';
+    case 'x': return '|';
+    case 'q': return '-';
+    case '0': return '#';
+    default: return '+';  // corners, tees and the crossing
+  }
+}
+
 }  // namespace
 
+// The screen is replayed to the terminal by this file alone: curses keeps the terminal's
+// modes, its description and its keys, and never draws. What the terminal shows is kept
+// in `last`; an update compares the cells with it and sends what differs, laid out with
+// the terminal's own strings, each formatted once, in one write.
+//
+// Between updates the terminal's attributes are its normal ones and its character set
+// the ordinary one, as curses leaves them after a refresh of its own: curses, which ends
+// the screen (endwin) and may take it up again, finds the terminal as it believes it.
 struct CursesTerminal::State {
   enum class Colours { None, Eight, Sixteen };
 
   SCREEN* screen = nullptr;
+  // Keys are read from a pad, which curses never refreshes from a read: a read from a
+  // window it thinks changed would draw that window over the screen.
+  WINDOW* keys = nullptr;
   bool utf8 = false;
   Colours colours = Colours::None;
-  // Colour pairs are made as combinations first appear: eight-colour terminals offer
-  // 63 pairs, one fewer than the 64 combinations, and no screen uses them all.
-  std::array<short, 16 * 8> pairs{};
-  short nextPair = 1;
+  int outFd = STDOUT_FILENO;
 
   // What the terminal shows, once `shown` is set: a screen that changes a few cells
   // sends only those, and one that changes nothing sends nothing.
@@ -151,104 +216,414 @@ struct CursesTerminal::State {
   int shownRow = 0, shownCol = 0;  // where the terminal's cursor was last put
   bool tooSmall = false;
 
+  // The terminal's strings, as it takes them.
+  std::string clearScreen, attributesOff, normal, enterAcs, exitAcs, exitAutoMargins, enterAutoMargins,
+      insertOne, enterInsert, exitInsert, insertCharacters;
+  bool autoMargins = false, backColourErase = false, normalEndsAcs = false;
+  // From any attributes to those of an attribute byte: all off, then its own.
+  std::array<std::string, 256> styles;
+  // How a screen byte is sent: its characters, and whether they are of the terminal's
+  // line-drawing set.
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    uint8_t size = 0;
+    bool lineDrawing = false;
+  };
+  std::array<Glyph, 256> glyphs;
+  // The cursor movement to each cell of the screen, formatted on first use.
+  struct Movement {
+    std::array<char, 22> bytes{};
+    uint8_t size = 0;
+  };
+  std::array<Movement, ScreenRows * ScreenCols> movements;
+
+  // What the terminal is in while an update is laid out: the attribute byte it shows in
+  // (Normal: none), whether the line-drawing set is on, and where its cursor is (-1 when
+  // not known: after the last column a terminal may have wrapped).
+  static constexpr int Normal = -1;
+  int style = Normal;
+  enum class LineSet { Off, On, Unknown };
+  LineSet lineDrawing = LineSet::Off;
+  int atRow = -1, atCol = -1;
+  std::string out;
+
+  // Signals from the keyboard (Ctrl-Z, Ctrl-C) and from outside: what their handlers
+  // need to know of this terminal.
+  volatile std::sig_atomic_t writing = 0;        // an update is being laid out or sent
+  volatile std::sig_atomic_t pendingSignal = 0;  // a signal that waits for it
+  volatile std::sig_atomic_t handedOver = 1;     // curses or a command has the screen
+  // The signals handled here, and what was done with each before.
+  static constexpr std::array<int, 3> HandledSignals = {SIGTSTP, SIGINT, SIGTERM};
+  std::array<struct sigaction, 3> previous{};
+  std::array<bool, 3> handled{};
+
   ~State() {
     if (screen) {
+      // A command may have the screen still (the run ended while it ran): it is left alone.
+      if (!handedOver) HandOver();
       endwin();
+      if (keys) delwin(keys);
       delscreen(screen);
     }
+    RemoveSignalHandlers();
   }
 
-  short Pair(short fg, short bg) {
-    short& p = pairs[fg * 8 + bg];
-    if (p == 0) {
-      if (nextPair < COLOR_PAIRS && init_pair(nextPair, fg, bg) == OK) {
-        p = nextPair++;
+  // The terminal a signal takes the screen from. A signal handler reaches it only
+  // through a global; a process has one terminal.
+  static inline std::atomic<State*> signalTarget{nullptr};
+
+  // Installed before curses starts, for each signal whose default is in force, so that
+  // curses installs none of its own: its handlers leave the screen through its own
+  // picture of it, which is no longer what the terminal shows, and its stop handler
+  // blocks the stop around every refresh.
+  void InstallSignalHandlers() {
+    signalTarget = this;
+    for (size_t i = 0; i < HandledSignals.size(); ++i) {
+      struct sigaction current {};
+      if (sigaction(HandledSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction mine {};
+      mine.sa_handler = HandledSignals[i] == SIGTSTP ? OnStop : OnEnd;
+      sigemptyset(&mine.sa_mask);
+      sigaddset(&mine.sa_mask, SIGWINCH);
+      mine.sa_flags = SA_RESTART;  // a key wait or a file call goes on after the return
+      handled[i] = sigaction(HandledSignals[i], &mine, &previous[i]) == 0;
+    }
+  }
+  void RemoveSignalHandlers() {
+    for (size_t i = 0; i < HandledSignals.size(); ++i)
+      if (handled[i]) sigaction(HandledSignals[i], &previous[i], nullptr);
+    handled.fill(false);
+    signalTarget = nullptr;
+  }
+
+  // The signal's default action (the process stopped, or ended), and going on when
+  // continued.
+  static void DefaultAction(int sig) {
+    struct sigaction dfl {
+    }, mine{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, &mine);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    kill(getpid(), sig);
+    sigaction(sig, &mine, nullptr);
+  }
+
+  // Ctrl-Z: the screen left to the shell as at a command, the process stopped, and on
+  // its return (fg) the terminal's modes back and the screen drawn whole from the cells.
+  // Curses's own handler does the same work from the signal.
+  static void OnStop(int sig) {
+    const int savedErrno = errno;
+    State* s = signalTarget;
+    if (s == nullptr || s->handedOver) {
+      // A command has the screen: it is stopped with us, and keeps it when continued.
+      DefaultAction(sig);
+    } else if (s->writing) {
+      s->pendingSignal = sig;
+    } else {
+      s->Leave();
+      DefaultAction(sig);
+      flushinp();
+      // Modes the user changed while stopped stay the shell's.
+      def_shell_mode();
+      s->Return();
+    }
+    errno = savedErrno;
+  }
+
+  // Ctrl-C or a request to end: the terminal handed back as at the end of a run, and
+  // the process ended with a failure status, as curses's own handler ends it.
+  static void OnEnd(int sig) {
+    State* s = signalTarget;
+    if (s != nullptr && !s->handedOver && s->writing) {
+      s->pendingSignal = sig;
+      return;
+    }
+    signal(sig, SIG_IGN);
+    if (s != nullptr && !s->handedOver) {
+      s->HandOver();
+      endwin();
+    }
+    _exit(EXIT_FAILURE);
+  }
+
+  void Prepare() {
+    // Colours the terminal sets only through colour pairs of its own (scp) cannot be
+    // sent as ANSI or PC colour numbers: such a terminal is drawn as one without colours.
+    if (colours != Colours::None && (Formatted("setaf", 1).empty() || Formatted("setab", 1).empty()) &&
+        (Formatted("setf", 1).empty() || Formatted("setb", 1).empty()))
+      colours = Colours::None;
+    clearScreen = Capability("clear");
+    attributesOff = Capability("sgr0");
+    if (attributesOff.empty()) attributesOff = Formatted("sgr", 0);
+    // Curses's normal: no attributes, and the terminal's own colours.
+    normal = attributesOff + (colours == Colours::None ? "" : Capability("op"));
+    enterAcs = Capability("smacs");
+    exitAcs = Capability("rmacs");
+    normalEndsAcs = exitAcs.empty() || attributesOff.find(exitAcs) != std::string::npos;
+    autoMargins = Flag("am");
+    backColourErase = Flag("bce");
+    exitAutoMargins = Capability("rmam");
+    enterAutoMargins = Capability("smam");
+    insertOne = Capability("ich1");
+    enterInsert = Capability("smir");
+    exitInsert = Capability("rmir");
+    insertCharacters = Formatted("ich", 1);
+
+    // The attributes a terminal cannot show together with colours (no_color_video: bit 2
+    // reverse, bit 3 blink, bit 5 bold) are left out, as curses leaves them out.
+    const int noColourVideo = colours == Colours::None ? 0 : std::max(tigetnum("ncv"), 0);
+    const std::string blink = (noColourVideo & 8) ? "" : Capability("blink");
+    const std::string bold = (noColourVideo & 32) ? "" : Capability("bold");
+    const std::string reverse = (noColourVideo & 4) ? "" : Capability("rev");
+    for (int attr = 0; attr < 256; ++attr) {
+      int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+      std::string s = attributesOff;
+      if (attr & 0x80) s += blink;
+      switch (colours) {
+        case Colours::Sixteen:
+          s += Foreground(CgaToCurses[fg & 7] + (fg & 8)) + Background(CgaToCurses[bg]);
+          break;
+        case Colours::Eight:
+          if (fg & 8) s += bold;
+          s += Foreground(CgaToCurses[fg & 7]) + Background(CgaToCurses[bg]);
+          break;
+        case Colours::None:
+          if (fg & 8) s += bold;
+          if (bg != 0) s += reverse;
+          break;
+      }
+      styles[static_cast<size_t>(attr)] = std::move(s);
+    }
+
+    const std::string acsc = Capability("acsc");
+    for (int b = 0; b < 256; ++b) {
+      Glyph& g = glyphs[static_cast<size_t>(b)];
+      if (utf8) {
+        char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
+        if (c < 0x80) {
+          g.bytes[g.size++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+          g.bytes[g.size++] = static_cast<char>(0xC0 | (c >> 6));
+          g.bytes[g.size++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+          g.bytes[g.size++] = static_cast<char>(0xE0 | (c >> 12));
+          g.bytes[g.size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+          g.bytes[g.size++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+      } else if (b >= 176 && b <= 223) {
+        // Without Unicode, the terminal's own line and block characters stand in for the
+        // frames, as curses maps them: through the terminal's table (acsc) where it has
+        // the letter, by an ASCII look-alike of curses's where it has not.
+        const char letter = LineLetters[b - 176];
+        const size_t at = LineDrawingAt(acsc, letter);
+        if (at != std::string::npos) {
+          g.bytes[g.size++] = acsc[at + 1];
+          g.lineDrawing = !enterAcs.empty();
+        } else {
+          g.bytes[g.size++] = AsciiLine(letter);
+        }
       } else {
-        // Out of pairs: the right background matters more than the right letters.
-        for (short f = 0; f < 16 && p == 0; ++f) p = pairs[f * 8 + bg];
-        if (p == 0) p = 1;
+        g.bytes[g.size++] = Cp437ToAscii(static_cast<uint8_t>(b));
       }
     }
-    return p;
+    out.reserve(1 << 16);
   }
 
-  // The curses attributes and colour pair of an attribute byte.
-  void Style(uint8_t attr, attr_t& attrs, short& pair) {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    attrs = (attr & 0x80) ? A_BLINK : A_NORMAL;
-    pair = 0;
-    switch (colours) {
-      case Colours::Sixteen:
-        pair = Pair(static_cast<short>(CgaToCurses[fg & 7] + (fg & 8)), CgaToCurses[bg]);
-        break;
-      case Colours::Eight:
-        pair = Pair(CgaToCurses[fg & 7], CgaToCurses[bg]);
-        if (fg & 8) attrs |= A_BOLD;
-        break;
-      case Colours::None:
-        if (bg != 0) attrs |= A_REVERSE;
-        if (fg & 8) attrs |= A_BOLD;
-        break;
-    }
+  // Colour numbers to the terminal's strings: ANSI (setaf) or, on older terminals, the
+  // blue-green-red numbering of setf.
+  static std::string Foreground(int c) {
+    std::string s = Formatted("setaf", c);
+    return s.empty() ? Formatted("setf", BgrNumber(c)) : s;
   }
+  static std::string Background(int c) {
+    std::string s = Formatted("setab", c);
+    return s.empty() ? Formatted("setb", BgrNumber(c)) : s;
+  }
+  static int BgrNumber(int c) { return (c & ~5) | ((c & 1) << 2) | ((c & 4) >> 2); }
 
-  void PutCell(int row, int col, const Cell& cell) {
-    attr_t attrs;
-    short pair;
-    Style(cell.attr, attrs, pair);
-    // The bottom-right cell reports ERR because the cursor cannot move past it; it is drawn.
-    if (utf8) {
-      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-      cchar_t cc;
-      setcchar(&cc, text, attrs, pair, nullptr);
-      mvwadd_wch(stdscr, row, col, &cc);
+  // ---- laying out an update ----
+
+  void Append(const std::string& s) { out.append(s); }
+
+  void MoveTo(int row, int col) {
+    if (row == atRow && col == atCol) return;
+    if (row < ScreenRows && col < ScreenCols) {
+      Movement& m = movements[static_cast<size_t>(row * ScreenCols + col)];
+      if (m.size == 0) {
+        std::string s = Formatted("cup", row, col);
+        if (s.size() <= m.bytes.size()) {
+          m.size = static_cast<uint8_t>(s.size());
+          std::memcpy(m.bytes.data(), s.data(), m.size);
+        } else {
+          Append(s);  // too long to keep: formatted each time
+        }
+      }
+      out.append(m.bytes.data(), m.size);
     } else {
-      mvwaddch(stdscr, row, col, Fallback(cell.ch) | attrs | COLOR_PAIR(pair));
+      Append(Formatted("cup", row, col));
     }
+    atRow = row;
+    atCol = col;
   }
 
-  // Without Unicode, the terminal's own line and block characters stand in for the
-  // frames; ncurses falls back to ASCII itself where the terminal has none.
-  static chtype Fallback(uint8_t ch) {
-    // Bytes 176 to 223 as VT100 line-drawing letters: shades, lines, corners, tees, blocks.
-    static constexpr char Lines[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
-    static_assert(sizeof(Lines) == 223 - 176 + 2);
-    if (ch >= 176 && ch <= 223) return NCURSES_ACS(Lines[ch - 176]);
-    return static_cast<unsigned char>(Cp437ToAscii(ch));
+  void SetStyle(uint8_t attr) {
+    if (style == attr) return;
+    Append(styles[attr]);
+    style = attr;
+    lineDrawing = normalEndsAcs ? LineSet::Off : LineSet::Unknown;
+  }
+
+  void PutGlyph(const Glyph& g) {
+    if (g.lineDrawing && lineDrawing != LineSet::On) {
+      Append(enterAcs);
+      lineDrawing = LineSet::On;
+    } else if (!g.lineDrawing && lineDrawing != LineSet::Off) {
+      Append(exitAcs);
+      lineDrawing = LineSet::Off;
+    }
+    out.append(g.bytes.data(), g.size);
+  }
+
+  // One cell; `left` is the cell before it, which the bottom-right cell may need.
+  void Put(int row, int col, const Cell& cell, const Cell& left) {
+    const bool lastColumn = col == COLS - 1;
+    if (lastColumn && row == LINES - 1 && autoMargins) {
+      PutBottomRight(row, col, cell, left);
+      return;
+    }
+    MoveTo(row, col);
+    SetStyle(cell.attr);
+    PutGlyph(glyphs[cell.ch]);
+    // Past the last column the terminal's cursor is where its margins put it.
+    atCol = lastColumn ? -1 : col + 1;
+    if (lastColumn) atRow = -1;
+  }
+
+  // A terminal with automatic margins scrolls when its bottom-right cell is written,
+  // unless the margins can be switched off around it; otherwise the cell is written one
+  // to the left and the one that belongs there inserted before it, as curses does.
+  void PutBottomRight(int row, int col, const Cell& cell, const Cell& left) {
+    if (!exitAutoMargins.empty() && !enterAutoMargins.empty()) {
+      MoveTo(row, col);
+      SetStyle(cell.attr);
+      Append(exitAutoMargins);
+      PutGlyph(glyphs[cell.ch]);
+      Append(enterAutoMargins);
+    } else if (col > 0 && (!insertCharacters.empty() || (!enterInsert.empty() && !exitInsert.empty()) ||
+                           !insertOne.empty())) {
+      MoveTo(row, col - 1);
+      SetStyle(cell.attr);
+      PutGlyph(glyphs[cell.ch]);
+      atRow = atCol = -1;
+      MoveTo(row, col - 1);
+      SetStyle(left.attr);
+      if (!insertCharacters.empty()) {
+        Append(insertCharacters);
+        PutGlyph(glyphs[left.ch]);
+      } else if (!enterInsert.empty() && !exitInsert.empty()) {
+        Append(enterInsert);
+        PutGlyph(glyphs[left.ch]);
+        Append(exitInsert);
+      } else {
+        Append(insertOne);
+        PutGlyph(glyphs[left.ch]);
+      }
+    }
+    // With neither, the cell stays as it is: writing it would scroll the screen.
+    atRow = atCol = -1;
+  }
+
+  // The normal attributes and character set again, as between updates.
+  void EndStyle() {
+    if (style != Normal) Append(normal);
+    if (lineDrawing != LineSet::Off && !(style != Normal && normalEndsAcs)) Append(exitAcs);
+    style = Normal;
+    lineDrawing = LineSet::Off;
+  }
+
+  void Send() {
+    const char* p = out.data();
+    size_t left = out.size();
+    while (left > 0) {
+      ssize_t n = ::write(outFd, p, left);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      // A terminal that takes nothing has gone away; the next key read says so.
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    out.clear();
+  }
+
+  // Gives the terminal to curses as curses left it: normal attributes and the cursor at
+  // the top left, where its own last refresh put it.
+  void HandOver() {
+    handedOver = 1;
+    EndStyle();
+    atRow = atCol = -1;
+    MoveTo(0, 0);
+    Send();
+  }
+
+  // ---- whole screens ----
+
+  // Every cell of the terminal that `drawnRows` x `drawnCols` leaves out, blank in light
+  // grey on black as the screen starts; the cursor at the top left.
+  void Clear(int drawnRows, int drawnCols) {
+    const Cell blank{};
+    SetStyle(blank.attr);
+    if (!clearScreen.empty()) {
+      Append(clearScreen);
+      atRow = atCol = 0;
+      // Cleared cells take the colour set only on a terminal that erases with it.
+      if (colours == Colours::None || backColourErase) return;
+    }
+    for (int r = 0; r < LINES; ++r)
+      for (int c = (r < drawnRows ? drawnCols : 0); c < COLS; ++c) Put(r, c, blank, blank);
   }
 
   void ShowSizeNotice() {
-    werase(stdscr);
+    Clear(0, 0);
     char text[96];
     std::snprintf(text, sizeof text, "Please make this window at least 80 x %d (now %d x %d).", MinRows, COLS,
                   LINES);
-    mvwaddnstr(stdscr, 0, 0, text, std::max(COLS - 1, 0));
-    wmove(stdscr, 0, 0);
-    wrefresh(stdscr);
+    const int n = std::min(static_cast<int>(std::strlen(text)), std::max(COLS - 1, 0));
+    const Cell blank{};
+    for (int c = 0; c < n; ++c) Put(0, c, Cell{static_cast<uint8_t>(text[c]), blank.attr}, blank);
+    EndStyle();
+    MoveTo(0, 0);
   }
 
   void Draw() {
+    writing = 1;
     tooSmall = LINES < MinRows || COLS < ScreenCols;
+    atRow = atCol = -1;
     if (tooSmall) {
       ShowSizeNotice();
-      return;
+    } else {
+      // Whatever lies outside the 25x80 screen of a larger window stays blank.
+      int rows = std::min(LINES, ScreenRows);
+      Clear(rows, ScreenCols);
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < ScreenCols; ++c) Put(r, c, last[r][c], last[r][c > 0 ? c - 1 : 0]);
+      }
+      shown = true;
+      PlaceCursor();
     }
-    // Whatever lies outside the 25x80 screen of a larger window stays blank.
-    werase(stdscr);
-    int rows = std::min(LINES, ScreenRows);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < ScreenCols; ++c) PutCell(r, c, last[r][c]);
-    }
-    shown = true;
-    MoveCursorAndRefresh();
+    Send();
+    Written();
   }
 
-  void MoveCursorAndRefresh() {
+  void PlaceCursor() {
+    EndStyle();
     shownRow = cursorRow;
     shownCol = cursorCol;
     int rows = std::min(LINES, ScreenRows);
-    wmove(stdscr, std::clamp(cursorRow, 1, rows) - 1, std::clamp(cursorCol, 1, ScreenCols) - 1);
-    wrefresh(stdscr);
+    MoveTo(std::clamp(cursorRow, 1, rows) - 1, std::clamp(cursorCol, 1, ScreenCols) - 1);
   }
 
   // The cells that differ from what the terminal shows, and the cursor. Rows compare as
@@ -260,6 +635,7 @@ struct CursesTerminal::State {
       Draw();
       return;
     }
+    writing = 1;
     int rows = std::min(LINES, ScreenRows);
     bool changed = false;
     // Rows beyond a 24-row terminal are kept too, for the next full drawing.
@@ -268,14 +644,42 @@ struct CursesTerminal::State {
       if (r < rows) {
         changed = true;
         for (int c = 0; c < ScreenCols; ++c) {
-          if (cells[r][c] != last[r][c]) PutCell(r, c, cells[r][c]);
+          if (cells[r][c] != last[r][c]) Put(r, c, cells[r][c], cells[r][c > 0 ? c - 1 : 0]);
         }
       }
       last[r] = cells[r];
     }
-    // Nothing to send: not even the refresh, which costs system calls of its own.
-    if (!changed && cursorRow == shownRow && cursorCol == shownCol) return;
-    MoveCursorAndRefresh();
+    // Nothing to send when nothing changed and the cursor stays.
+    if (changed || cursorRow != shownRow || cursorCol != shownCol) {
+      PlaceCursor();
+      Send();
+    }
+    Written();
+  }
+
+  // A signal that came while an update was being written is taken now, with the screen
+  // whole.
+  void Written() {
+    writing = 0;
+    if (int sig = pendingSignal) {
+      pendingSignal = 0;
+      raise(sig);
+    }
+  }
+
+  // Leaves the screen to the shell, and takes it back: for a command, and for a stop.
+  void Leave() {
+    HandOver();
+    def_prog_mode();
+    endwin();
+  }
+  void Return() {
+    reset_prog_mode();
+    // Curses takes up the screen on its next refresh (the terminal's modes, the
+    // alternate screen); it clears the screen, which is then drawn whole from the cells.
+    doupdate();
+    handedOver = 0;
+    Draw();
   }
 
   void RegisterKeySequences() {
@@ -290,8 +694,8 @@ struct CursesTerminal::State {
   // would wait for the rest of a multibyte character that never comes, and swallow the
   // keys after it; there each byte is a character of the locale's own set.
   int Read(wint_t& ch) {
-    if (utf8) return wget_wch(stdscr, &ch);
-    int c = wgetch(stdscr);
+    if (utf8) return wget_wch(keys, &ch);
+    int c = wgetch(keys);
     if (c == ERR) return ERR;
     if (c >= KEY_MIN) {
       ch = static_cast<wint_t>(c);
@@ -315,7 +719,7 @@ struct CursesTerminal::State {
   // After an ESC: true when more followed it, which is then skipped, or for an Alt key
   // given in `altKey`.
   bool SkipUnknownSequence(std::string& altKey) {
-    wtimeout(stdscr, 0);
+    wtimeout(keys, 0);
     wint_t ch;
     int r = Read(ch);
     bool sequence = r != ERR;
@@ -329,12 +733,12 @@ struct CursesTerminal::State {
     } else if (r == OK && (ch == '[' || ch == 'O')) {
       bool csi = ch == '[';
       // The bytes of one sequence arrive together; give stragglers a moment.
-      wtimeout(stdscr, 50);
+      wtimeout(keys, 50);
       for (int n = 0; n < 32 && Read(ch) == OK; ++n) {
         if (!csi || (ch >= 0x40 && ch <= 0x7E)) break;
       }
     }
-    wtimeout(stdscr, -1);
+    wtimeout(keys, -1);
     return sequence;
   }
 };
@@ -359,6 +763,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open(std::string& error) {
 std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* out, FILE* in,
                                                        std::string& error) {
   auto state = std::make_unique<State>();
+  state->InstallSignalHandlers();
   state->screen = newterm(term, out, in);
   if (state->screen == nullptr) {
     error = std::string("unknown terminal type \"") + term + "\" (TERM)";
@@ -370,24 +775,38 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* o
   }
   const char* codeset = nl_langinfo(CODESET);
   state->utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  state->outFd = fileno(out);
 
   cbreak();
   noecho();
-  keypad(stdscr, TRUE);
   set_escdelay(50);  // the default second makes ESC feel dead
+  state->keys = newpad(1, 1);
+  if (state->keys == nullptr) {
+    error = "the terminal's keys cannot be read";
+    return nullptr;
+  }
+  keypad(stdscr, TRUE);
+  keypad(state->keys, TRUE);
   state->RegisterKeySequences();
 
+  bool colour = false;
   if (has_colors() && start_color() == OK) {
     if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
       state->colours = State::Colours::Sixteen;
     } else if (COLORS >= 8) {
       state->colours = State::Colours::Eight;
     }
+    colour = state->colours != State::Colours::None;
+    // Light grey on black is the one pair curses itself draws: its first refresh clears
+    // the screen in it, as the screen starts.
+    if (colour && init_pair(1, COLOR_WHITE, COLOR_BLACK) == OK) wbkgdset(stdscr, ' ' | COLOR_PAIR(1));
   }
-  if (state->colours != State::Colours::None) {
-    // Cleared areas in light grey on black, as the screen starts.
-    wbkgdset(stdscr, ' ' | COLOR_PAIR(state->Pair(COLOR_WHITE, COLOR_BLACK)));
-  }
+  state->Prepare();
+  // Curses's one refresh: the terminal taken up (its modes, the alternate screen) and
+  // cleared. From here on stdscr is never touched, so curses draws nothing of its own.
+  werase(stdscr);
+  wrefresh(stdscr);
+  state->handedOver = 0;
   for (auto& row : state->last) row.fill(Cell{});
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(state)));
 }
@@ -403,10 +822,10 @@ void CursesTerminal::Present(const ScreenCells& cells, int cursorRow, int cursor
 }
 
 std::string CursesTerminal::PollKey(int milliseconds) {
-  wtimeout(stdscr, milliseconds);
+  wtimeout(state_->keys, milliseconds);
   wint_t ch;
   int r = state_->Read(ch);
-  wtimeout(stdscr, -1);
+  wtimeout(state_->keys, -1);
   if (r == ERR) return "";
   // Put back, for the one reading of keys that knows every sequence.
   if (r == KEY_CODE_YES)
@@ -454,14 +873,9 @@ std::string CursesTerminal::ReadKey() {
 
 void CursesTerminal::Beep() { beep(); }
 
-void CursesTerminal::Suspend() {
-  def_prog_mode();
-  endwin();
-}
+void CursesTerminal::Suspend() { state_->Leave(); }
 
 void CursesTerminal::Resume() {
-  reset_prog_mode();
-  // The command wrote over the screen behind curses' back: paint it all again.
-  clearok(curscr, TRUE);
-  state_->Draw();
+  // The command wrote over the screen behind our back: it is drawn whole again.
+  state_->Return();
 }
