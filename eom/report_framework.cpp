@@ -22,8 +22,10 @@ void ListStoreLines(Program& p) {
   for (int i = 1; i <= p.StoreCount && i <= HighestStoreLine; ++i) {
     int rowOffset = i >= 16 ? 15 : 0;
     int columnOffset = i >= 16 ? 40 : 0;
+    // StoreName and StoreMonth as printed, shown from the record's fields in place.
+    const StoreInfoRecord& store = StoreInfo(p, i);
     con.At(i - rowOffset + 3, columnOffset + 1).Text("#").Number(static_cast<long>(i));
-    con.Text(StoreName(p, i)).Text(" ").Text(StoreMonth(p, i));
+    con.Field(store.name, 25).Text(" ").Field(store.currentMonth, 10);
   }
 }
 
