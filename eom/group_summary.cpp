@@ -3,6 +3,7 @@
 // its own: they start at zero and are not added to the summaries' totals.
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
@@ -25,9 +26,18 @@ std::string Upper(std::string key) {
   return key;
 }
 
-// The one-character key matches a code that is that letter followed by a space.
-bool MatchesKey(const StockIndexEntry& e, const std::string& key) {
-  return e.masterRecord != 0 && TrimRight(e.categoryCode) == key;
+// The one-character key matches a code that is that letter followed by a space: the
+// code without its trailing spaces is the key. Compared in place, without a trimmed copy
+// of each entry's code: the walk tests the whole index.
+bool MatchesKey(const StockIndexEntry& e, std::string_view key) {
+  if (e.masterRecord == 0) return false;
+  const std::string_view code = e.categoryCode;
+  if (code.size() < key.size() || (!key.empty() && key.back() == ' ')) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (code[i] != key[i]) return false;
+  for (size_t i = key.size(); i < code.size(); ++i)
+    if (code[i] != ' ') return false;
+  return true;
 }
 
 }  // namespace
@@ -61,8 +71,9 @@ void PrintGroupSummary(Program& p) {
   r.groupName = files.CategoryName(FieldText(key, 2));
   // On paper the page alone must say whose figures these are.
   if (printer) {
-    p.printer.Text("STORE: ").Text(TrimRight(StoreName(p, line))).Text("   CATEGORY: ").Text(key).Text(" ");
-    p.printer.Text(TrimRight(r.groupName)).LineEnd();
+    const std::string store = StoreName(p, line);
+    p.printer.Text("STORE: ").Text(TrimmedRight(store)).Text("   CATEGORY: ").Text(key).Text(" ");
+    p.printer.Text(TrimmedRight(r.groupName)).LineEnd();
     ++r.lineCounter;
   }
   SummaryColumnHeadings(p, r);
