@@ -235,21 +235,37 @@ TEST_F(SummariesTest, OneCategoryListsTheCodesThatAreTheKeyWithTrailingSpaces) {
     fixture.Item(m, number, "Item", code, "", 1).Line(m, 1, {.price = 2, .counted = 1});
   }
   fixture.IndexEntry(m + 1, "K9", 0, "A ");
+  // Codes of other lengths, as a change of an entry can leave them in memory (master
+  // records 10 on; index record 9 is the deleted entry).
+  const std::pair<std::string, std::string> inMemory[] = {
+      {"L1", "A"}, {"L2", "A  "}, {"L3", "AB "}, {"L4", ""}};
+  m = 9;
+  for (const auto& [number, code] : inMemory) {
+    ++m;
+    fixture.Item(m, number, "Item", "Z", "", 1).Line(m, 1, {.price = 2, .counted = 1});
+  }
   struct Case {
     const char* key;
     std::vector<std::string> listed;
   };
   const Case cases[] = {
-      {"A", {"K1"}}, {"a", {"K1"}}, {"B", {"K6"}}, {"{SPACE}", {}}, {"{F1}", {"K8"}}, {"Q", {}},
+      {"A", {"K1", "L1", "L2"}}, {"a", {"K1", "L1", "L2"}}, {"B", {"K6"}},
+      {"{SPACE}", {}},           {"{F1}", {"K8"}},          {"Q", {}},
   };
   Start();
+  for (int i = 1; i <= p().StockIndexCount; ++i)
+    for (const auto& [number, code] : inMemory)
+      if (p().StockIndex[i].stockNumber == FieldText(number, 14)) p().StockIndex[i].categoryCode = code;
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("PRINTER.TXT"), {});
-    Menu(std::string("{F5}1{ENTER}") + c.key + "P");
+    Call(std::string("1{ENTER}") + c.key + "P", [&] { PrintGroupSummary(p()); });
     std::vector<std::string> listed;
     const std::string printed = Printed();
-    for (size_t at = 0; (at = printed.find("\r\nK", at)) != std::string::npos; at += 2)
-      listed.push_back(printed.substr(at + 2, 2));
+    // Item lines: the stock number from column 1, the description "Item" from column 11.
+    for (size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2)
+      if (const std::string line = printed.substr(at, end - at);
+          line.size() > 14 && line.substr(10, 4) == "Item")
+        listed.push_back(line.substr(0, 2));
     EXPECT_EQ(listed, c.listed) << "key " << c.key << "\n" << printed;
   }
 }
