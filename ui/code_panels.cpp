@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/data_files.h"
 #include "ui/palette.h"
 
 // What differs between the two code tables.
@@ -54,14 +55,6 @@ CodeBytes CodeAt(const std::vector<uint8_t>& records, const DataFile& file, cons
   return {{b, t.data.codeWidth}, {b + t.data.codeWidth, CodeDescriptionWidth}};
 }
 
-// Records 1 to n of the table's file in one call (zero bytes beyond its end, as a read of
-// each would give).
-std::vector<uint8_t> ReadCodes(const DataFile& file, int n) {
-  std::vector<uint8_t> records(static_cast<size_t>(std::max(n, 0)) * file.recordLength());
-  file.ReadBytes(1, n, records.data());
-  return records;
-}
-
 void ShowCodePanel(Program& p, const CodeTable& t) {
   Console& con = p.con;
   const DataFile& file = p.files.*t.data.file;
@@ -73,7 +66,7 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
     // The panel as users know it: the code, "- " and 13 characters of the description, one
     // code a row. Only the line end after a code on row 24 is left out: it would scroll
     // the whole screen up under the caller's question.
-    const std::vector<uint8_t> records = ReadCodes(file, count);
+    const std::vector<uint8_t> records = ReadRecords(file, count);
     for (int k = 1; k <= count; ++k) {
       const CodeBytes r = CodeAt(records, file, t, k);
       con.At(k + 6, PanelColumn).Text(r.code).Text("- ").Text(r.description.substr(0, ShownDescription));
@@ -97,7 +90,7 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
   auto at = [&](int i) -> Console& {
     return con.At(FirstRow + i % Rows, PanelColumn + i / Rows * columnWidth);
   };
-  const std::vector<uint8_t> records = ReadCodes(file, shown);
+  const std::vector<uint8_t> records = ReadRecords(file, shown);
   const auto cell = static_cast<size_t>(columnWidth - 1);
   for (int i = 0; i < shown; ++i) {
     // The code, "-" and the description, cut to the cell.
