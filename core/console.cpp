@@ -199,13 +199,18 @@ namespace {
 // Cells of one colour from `chars`, or blanks when it is null: a run at once, not a call
 // per cell, as a screen is drawn again after every key.
 void FillCells(Cell* at, const char* chars, size_t n, uint8_t attr) {
-  if (!chars) return static_cast<void>(std::fill(at, at + n, Cell{' ', attr}));
   size_t i = 0;
   static_assert(std::is_trivially_copyable_v<Cell>);
   if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100;
+    if (!chars) {
+      // Four blank cells a store.
+      const uint64_t blanks = attrs | 0x0020002000200020;
+      for (; i + 4 <= n; i += 4) std::memcpy(static_cast<void*>(at + i), &blanks, 8);
+      return static_cast<void>(std::fill(at + i, at + n, Cell{' ', attr}));
+    }
     // Four characters at a time, each spread to the low byte of its cell beside the
     // attribute: a store per four cells, not two per cell.
-    const uint64_t attrs = uint64_t{attr} * 0x0100010001000100;
     auto spread = [attrs](uint32_t four) {
       uint64_t x = four;
       x = (x | x << 16) & 0x0000FFFF0000FFFF;
@@ -219,6 +224,7 @@ void FillCells(Cell* at, const char* chars, size_t n, uint8_t attr) {
       std::memcpy(static_cast<void*>(at + i), &cells, 8);
     }
   }
+  if (!chars) return static_cast<void>(std::fill(at + i, at + n, Cell{' ', attr}));
   for (; i < n; ++i) at[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
 }
 

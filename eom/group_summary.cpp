@@ -3,6 +3,7 @@
 // its own: they start at zero and are not added to the summaries' totals.
 #include <cctype>
 #include <string>
+#include <string_view>
 
 #include "core/numfmt.h"
 #include "eom/report_framework.h"
@@ -25,10 +26,29 @@ std::string Upper(std::string key) {
   return key;
 }
 
-// The one-character key matches a code that is that letter followed by a space.
-bool MatchesKey(const StockIndexEntry& e, const std::string& key) {
-  return e.masterRecord != 0 && TrimRight(e.categoryCode) == key;
-}
+// The one-character key matches a code that is that letter followed by a space: the
+// code without its trailing spaces is the key. The walk tests every entry of the index,
+// so the test is made in place: a code of two bytes, as the index file holds them, is the
+// key exactly when it is the key padded with spaces to two bytes; a code of another
+// length (made in memory) takes the test as written.
+class CategoryKey {
+ public:
+  explicit CategoryKey(std::string_view key)
+      : key_(key), twoBytes_(key.size() <= 2 && (key.empty() || key.back() != ' ')) {
+    for (size_t i = 0; i < key.size() && i < 2; ++i) padded_[i] = key[i];
+  }
+  bool Matches(const StockIndexEntry& e) const {
+    if (e.masterRecord == 0) return false;
+    const std::string_view code = e.categoryCode;
+    if (code.size() == 2) return twoBytes_ && code[0] == padded_[0] && code[1] == padded_[1];
+    return TrimmedRight(code) == key_;
+  }
+
+ private:
+  std::string_view key_;
+  bool twoBytes_;
+  char padded_[2] = {' ', ' '};
+};
 
 }  // namespace
 
@@ -61,16 +81,18 @@ void PrintGroupSummary(Program& p) {
   r.groupName = files.CategoryName(FieldText(key, 2));
   // On paper the page alone must say whose figures these are.
   if (printer) {
-    p.printer.Text("STORE: ").Text(TrimRight(StoreName(p, line))).Text("   CATEGORY: ").Text(key).Text(" ");
-    p.printer.Text(TrimRight(r.groupName)).LineEnd();
+    const std::string store = StoreName(p, line);
+    p.printer.Text("STORE: ").Text(TrimmedRight(store)).Text("   CATEGORY: ").Text(key).Text(" ");
+    p.printer.Text(TrimmedRight(r.groupName)).LineEnd();
     ++r.lineCounter;
   }
   SummaryColumnHeadings(p, r);
 
   CategoryTotals t;
+  const CategoryKey category(key);
   for (int i = 1; i <= p.StockIndexCount; ++i) {
     const StockIndexEntry& e = p.StockIndex[i];
-    if (!MatchesKey(e, key)) continue;
+    if (!category.Matches(e)) continue;
     const StoreFigures s = files.Figures(e.masterRecord, line);
     if (!Carried(s)) continue;
     SummaryItemLine(p, r, files, e.masterRecord, s, BookTotal(s));

@@ -22,8 +22,21 @@ void ListStoreLines(Program& p) {
   for (int i = 1; i <= p.StoreCount && i <= HighestStoreLine; ++i) {
     int rowOffset = i >= 16 ? 15 : 0;
     int columnOffset = i >= 16 ? 40 : 0;
-    con.At(i - rowOffset + 3, columnOffset + 1).Text("#").Number(static_cast<long>(i));
-    con.Text(StoreName(p, i)).Text(" ").Text(StoreMonth(p, i));
+    // "#", the line as a number item, StoreName, a blank and StoreMonth, laid out from
+    // the record's fields and put as one text: the print rules put it in the same cells
+    // as the items one by one.
+    const StoreInfoRecord& store = StoreInfo(p, i);
+    char text[1 + NumberRoom + 1 + 25 + 1 + 10];
+    size_t n = 0;
+    auto shown = [&](std::string_view field, size_t width) {
+      for (char c : field.substr(0, width)) text[n++] = c == '\0' ? ' ' : c;
+    };
+    text[n++] = '#';
+    n += NumberItemInto(text + n, static_cast<long>(i));
+    shown(store.name, 25);
+    text[n++] = ' ';
+    shown(store.currentMonth, 10);
+    con.At(i - rowOffset + 3, columnOffset + 1).Text(std::string_view(text, n));
   }
 }
 

@@ -27,8 +27,7 @@ std::string StoreMonth(const Inventory& p, int line) { return Shown(StoreInfo(p,
 ItemFiles::ItemFiles(Inventory& p)
     : masters(p.files.stockMaster),
       storeLines(p.files.storeStock),
-      categories(ReadTable<CategoryCodeRecord>(p.files.categoryCodes, p.CategoryCount,
-                                               static_cast<size_t>(std::max<int>(p.CategoryCount, 0)) + 1)) {}
+      categories(ReadRecords(p.files.categoryCodes, p.CategoryCount)) {}
 
 ItemHead HeadOf(const uint8_t* b) {
   ItemHead h;
@@ -71,14 +70,17 @@ const StockMasterRecord& ItemFiles::Master(int16_t m) const {
 }
 
 const std::string& ItemFiles::CategoryName(const std::string& code) const {
-  static const std::string unknown = "?????";
-  // A report asks once per group and store: the names are looked up in a table made at
-  // the first question, the first record of a code naming it.
-  if (names_.empty())
-    for (size_t k = 1; k < categories.size(); ++k)
-      names_.emplace(categories[k].code, Shown(categories[k].description, 25));
-  const auto it = names_.find(code);
-  return it == names_.end() ? unknown : it->second;
+  // A report asks once per group and store: a name is looked up at its first question,
+  // in the records' bytes (the first record of a code naming it), and kept for the next.
+  if (const auto known = names_.find(code); known != names_.end()) return known->second;
+  constexpr size_t Length = CategoryCodeRecord::Length, Width = CategoryCodeRecord::CodeWidth;
+  std::string name = "?????";
+  for (size_t at = 0; code.size() == Width && at + Length <= categories.size(); at += Length)
+    if (std::memcmp(categories.data() + at, code.data(), Width) == 0) {
+      name = Shown({reinterpret_cast<const char*>(categories.data() + at + Width), Length - Width}, 25);
+      break;
+    }
+  return names_.emplace(code, std::move(name)).first->second;
 }
 
 StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {

@@ -95,13 +95,14 @@ struct ItemFiles {
   const std::string& CategoryName(const std::string& code) const;
   RecordView masters;
   RecordView storeLines;
-  std::vector<CategoryCodeRecord> categories;  // records 1 to CategoryCount at [1] on
+  std::vector<uint8_t> categories;  // the bytes of records 1 to CategoryCount
  private:
   void SizeHeads() const;
   void MakeHead(int16_t m) const;
   mutable std::vector<std::optional<StockMasterRecord>> decoded_;
   // Sized to the stock master's copy at the first question, a head made at its own.
-  mutable std::vector<ItemHead> heads_;
+  // Not zeroed when sized: a head is read only once made.
+  mutable std::vector<ItemHead, DefaultInitialised<ItemHead>> heads_;
   mutable std::vector<uint8_t> headMade_;
   mutable std::map<std::string, std::string> names_;
   mutable StockMasterRecord outside_;

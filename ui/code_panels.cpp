@@ -4,7 +4,11 @@
 #include "ui/code_panels.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
+#include "model/data_files.h"
 #include "ui/palette.h"
 
 // What differs between the two code tables.
@@ -31,6 +35,25 @@ constexpr int FirstRow = 7;  // code k on row k + 6
 constexpr int LastRow = 24;
 constexpr int Rows = LastRow - FirstRow + 1;  // 18
 constexpr size_t ShownDescription = 13;
+constexpr size_t CodeDescriptionWidth = 25;
+constexpr const char* Dots = "...................";  // a cell's width of them at most
+static_assert(CategoryCodeRecord::Length == CategoryCodeRecord::CodeWidth + CodeDescriptionWidth);
+static_assert(ManufacturerCodeRecord::Length == ManufacturerCodeRecord::CodeWidth + CodeDescriptionWidth);
+
+// A code record's two fields as the panel shows them, straight from the record's bytes:
+// the code (codeWidth bytes) and the description after it (25), as the codecs of
+// core/records.h lay them out. The panel is drawn at every question for a code, and
+// decoding each record into strings made a pair of them per code.
+struct CodeBytes {
+  std::string_view code;
+  std::string_view description;
+};
+
+CodeBytes CodeAt(const std::vector<uint8_t>& records, const DataFile& file, const CodeTable& t, int k) {
+  const char* b =
+      reinterpret_cast<const char*>(records.data()) + static_cast<size_t>(k - 1) * file.recordLength();
+  return {{b, t.data.codeWidth}, {b + t.data.codeWidth, CodeDescriptionWidth}};
+}
 
 void ShowCodePanel(Program& p, const CodeTable& t) {
   Console& con = p.con;
@@ -43,8 +66,9 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
     // The panel as users know it: the code, "- " and 13 characters of the description, one
     // code a row. Only the line end after a code on row 24 is left out: it would scroll
     // the whole screen up under the caller's question.
+    const std::vector<uint8_t> records = ReadRecords(file, count);
     for (int k = 1; k <= count; ++k) {
-      CodeRecord r = t.data.read(file, k);
+      const CodeBytes r = CodeAt(records, file, t, k);
       con.At(k + 6, PanelColumn).Text(r.code).Text("- ").Text(r.description.substr(0, ShownDescription));
       if (k + 6 < LastRow) con.LineEnd();
     }
@@ -66,11 +90,21 @@ void ShowCodePanel(Program& p, const CodeTable& t) {
   auto at = [&](int i) -> Console& {
     return con.At(FirstRow + i % Rows, PanelColumn + i / Rows * columnWidth);
   };
+  const std::vector<uint8_t> records = ReadRecords(file, shown);
+  const auto cell = static_cast<size_t>(columnWidth - 1);
   for (int i = 0; i < shown; ++i) {
-    CodeRecord r = t.data.read(file, i + 1);
-    at(i).Text((r.code + "-" + r.description).substr(0, static_cast<size_t>(columnWidth - 1)));
+    // The code, "-" and the description, cut to the cell.
+    const CodeBytes r = CodeAt(records, file, t, i + 1);
+    char text[PanelWidth];
+    const size_t codePart = std::min(r.code.size(), cell);
+    std::memcpy(text, r.code.data(), codePart);
+    size_t n = codePart;
+    if (n < cell) text[n++] = '-';
+    const size_t descriptionPart = std::min(r.description.size(), cell - n);
+    std::memcpy(text + n, r.description.data(), descriptionPart);
+    at(i).Text(std::string_view(text, n + descriptionPart));
   }
-  if (shown < count) at(shown).Text(std::string(static_cast<size_t>(columnWidth - 1), '.'));
+  if (shown < count) at(shown).Text(std::string_view(Dots, cell));
   con.Locate(LastRow, 1);
 }
 

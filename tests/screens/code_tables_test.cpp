@@ -697,6 +697,60 @@ TEST_F(CodePanelTest, ClearCodePanelBlanksTheAreaOnly) {
   EXPECT_EQ(con.Attribute(), BlueOnGrey);
 }
 
+// The cells hold each record's bytes as the file has them: zero bytes and bytes past 127
+// in a code or a description, and zero bytes for a counted record the file does not hold.
+TEST_F(CodePanelTest, TheCellsHoldTheRecordsBytesAsTheFileHasThem) {
+  using namespace std::string_literals;
+  auto category = [&](int k, const std::string& code, const std::string& description) {
+    CategoryCodeRecord r;
+    r.code = code;
+    r.description = description;
+    fixture.Put("CATCD.DT2", k, r);
+  };
+  auto manufacturer = [&](int k, const std::string& code, const std::string& description) {
+    ManufacturerCodeRecord r;
+    r.code = code;
+    r.description = description;
+    fixture.Put("MANCD.DT2", k, r);
+  };
+  struct Case {
+    const char* what;
+    int counted;
+    int held;  // records in the file, in rising order from case to case
+    int oddRecord;
+    int row, column;
+    std::string cells;
+  };
+  const std::string odd = "\0\xB3"s, oddText = "Ap\0\xE9les"s + Zeros(18);
+  const Case cases[] = {
+      {"one column, past the file", 3, 2, 0, 9, 61, Zeros(2) + "- " + Zeros(13)},
+      {"one column", 3, 3, 2, 8, 61, odd + "- " + oddText.substr(0, 13)},
+      {"the 18th on row 24", 18, 18, 18, 24, 61, odd + "- " + oddText.substr(0, 13)},
+      {"two columns, past the file", 20, 19, 0, 8, 71, Zeros(2) + "-" + Zeros(6)},
+      {"two columns", 20, 20, 19, 7, 71, odd + "-" + oddText.substr(0, 6)},
+      {"six columns, past the file", 200, 100, 0, 17, 76, Zeros(2)},
+      {"six columns, the last cell", 108, 108, 108, 24, 76, odd},
+  };
+  Start();
+  for (const Case& c : cases) {
+    for (int k = 1; k <= c.held; ++k) category(k, CodeName(k, 2), Description(k));
+    if (c.oddRecord > 0) category(c.oddRecord, odd, oddText);
+    p().CategoryCount = static_cast<int16_t>(c.counted);
+    Behind();
+    ShowCategoryPanel(p());
+    EXPECT_EQ(Text(c.row, c.column, static_cast<int>(c.cells.size())), c.cells) << c.what << "\n" << Screen();
+    ExpectNothingScrolled();
+  }
+
+  manufacturer(1, "A\0B"s, "\0x\xFF"s + Zeros(22));
+  manufacturer(2, Zeros(3), "plain");
+  p().ManufacturerCount = 2;
+  Behind();
+  ShowManufacturerPanel(p());
+  EXPECT_EQ(Text(7, 61, 20), FieldText("A\0B- \0x\xFF"s + Zeros(10), 20));
+  EXPECT_EQ(Text(8, 61, 10), Zeros(3) + "- plain");
+}
+
 TEST_F(CodePanelTest, ThePanelsListTheCountedLines) {
   Categories(5);
   Start();

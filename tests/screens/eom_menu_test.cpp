@@ -124,6 +124,42 @@ TEST_F(EomMenuTest, SelectionListsTheStoresInTwoColumns) {
   EXPECT_EQ(Attr(4, 1), WhiteOnBlue);
 }
 
+// The list puts each store's line in the cells its print items one by one would fill:
+// zero bytes shown as blanks, bytes past 127, full-width names and months, two-digit
+// line numbers and the right column's line that reaches past column 80.
+TEST_F(EomMenuTest, TheStoreListFillsTheCellsOfItsPrintItems) {
+  using namespace std::string_literals;
+  const std::string names[] = {"North\0Mall"s, std::string(25, 'N'), "\0\0\xE9t\xB3"s, std::string(25, '\0'),
+                               "Plain"};
+  const std::string months[] = {"MAR\0H"s, std::string(10, 'M'), std::string(10, '\0'), "\xA0\xFF"s, ""};
+  for (int k = 1; k <= 30; ++k) {
+    StoreInfoRecord r;
+    r.abbreviation = FieldText("S" + std::to_string(k % 10), 2);
+    r.name = FieldText(names[k % 5], 25);
+    r.currentMonth = FieldText(months[(k / 5) % 5], 10);
+    fixture.Put("STRINF.DT2", k, r);
+  }
+  Start();
+  ASSERT_EQ(p().StoreCount, 30);
+  con.Color(15, 1);
+  con.Cls();
+  // The items one by one.
+  for (int i = 1; i <= 30; ++i) {
+    const StoreInfoRecord& store = StoreInfo(p(), i);
+    con.At(i >= 16 ? i - 12 : i + 3, i >= 16 ? 41 : 1).Text("#").Number(static_cast<long>(i));
+    con.Field(store.name, 25).Text(" ").Field(store.currentMonth, 10);
+  }
+  const ScreenCells expected = con.Cells();
+  const int row = con.CursorRow(), column = con.Column();
+  con.Cls();
+  ListStoreLines(p());
+  for (int r = 1; r <= ScreenRows; ++r)
+    for (int c = 1; c <= ScreenCols; ++c)
+      ASSERT_EQ(con.Cells()[r - 1][c - 1], expected[r - 1][c - 1]) << r << "," << c << "\n" << Screen();
+  EXPECT_EQ(con.CursorRow(), row);
+  EXPECT_EQ(con.Column(), column) << "the print position after the last line";
+}
+
 TEST_F(EomMenuTest, SelectionEndsAndAbandons) {
   Stores(17);
   Start();

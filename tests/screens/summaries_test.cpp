@@ -220,6 +220,79 @@ TEST_F(SummariesTest, OneCategoryOnTheScreenAfterManyLines) {
   EXPECT_EQ(Text(12, 1, 22), "Press any Key to Go On");
 }
 
+// An item is listed when its index entry's code without its trailing spaces is the key
+// as typed (a letter in either case): a zero byte is no space, a leading space counts, a
+// deleted entry (master record 0) is never listed, and an extended key is its two bytes.
+TEST_F(SummariesTest, OneCategoryListsTheCodesThatAreTheKeyWithTrailingSpaces) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> items[] = {
+      {"K1", "A "}, {"K2", "A\0"s}, {"K3", " A"}, {"K4", "AB"},
+      {"K5", "a "}, {"K6", "B "},   {"K7", "  "}, {"K8", "\0;"s},
+  };
+  int m = 0;
+  for (const auto& [number, code] : items) {
+    ++m;
+    fixture.Item(m, number, "Item", code, "", 1).Line(m, 1, {.price = 2, .counted = 1});
+  }
+  fixture.IndexEntry(m + 1, "K9", 0, "A ");
+  // Codes of other lengths, as a change of an entry can leave them in memory (master
+  // records 10 on; index record 9 is the deleted entry).
+  const std::pair<std::string, std::string> inMemory[] = {
+      {"L1", "A"}, {"L2", "A  "}, {"L3", "AB "}, {"L4", ""}};
+  m = 9;
+  for (const auto& [number, code] : inMemory) {
+    ++m;
+    fixture.Item(m, number, "Item", "Z", "", 1).Line(m, 1, {.price = 2, .counted = 1});
+  }
+  struct Case {
+    const char* key;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"A", {"K1", "L1", "L2"}}, {"a", {"K1", "L1", "L2"}}, {"B", {"K6"}},
+      {"{SPACE}", {}},           {"{F1}", {"K8"}},          {"Q", {}},
+  };
+  Start();
+  for (int i = 1; i <= p().StockIndexCount; ++i)
+    for (const auto& [number, code] : inMemory)
+      if (p().StockIndex[i].stockNumber == FieldText(number, 14)) p().StockIndex[i].categoryCode = code;
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("PRINTER.TXT"), {});
+    Call(std::string("1{ENTER}") + c.key + "P", [&] { PrintGroupSummary(p()); });
+    std::vector<std::string> listed;
+    const std::string printed = Printed();
+    // Item lines: the stock number from column 1, the description "Item" from column 11.
+    for (size_t at = 0, end; (end = printed.find("\r\n", at)) != std::string::npos; at = end + 2)
+      if (const std::string line = printed.substr(at, end - at);
+          line.size() > 14 && line.substr(10, 4) == "Item")
+        listed.push_back(line.substr(0, 2));
+    EXPECT_EQ(listed, c.listed) << "key " << c.key << "\n" << printed;
+  }
+}
+
+// The heading names the category by the first counted record of its code, zero bytes
+// printed as spaces; a code no counted record has is "?????".
+TEST_F(SummariesTest, OneCategoryHeadingNamesTheFirstCountedRecordOfItsCode) {
+  using namespace std::string_literals;
+  fixture.Category(1, "A ", "Apples").Category(2, "A ", "Avocados");
+  fixture.Category(3, "C ", "Ch\0rries"s).Category(4, "D ", "Dates");
+  fixture.Item(1, "A1", "One", "A", "", 1).Line(1, 1, {.price = 2, .counted = 1});
+  const std::pair<const char*, std::string> cases[] = {
+      {"A", "A Apples"},
+      {"c", "C Ch rries"},
+      {"D", "D ?????"},
+      {"Z", "Z ?????"},
+  };
+  Start();
+  p().CategoryCount = 3;
+  for (const auto& [key, named] : cases) {
+    WriteFileBytes(dir.File("PRINTER.TXT"), {});
+    Menu(std::string("{F5}1{ENTER}") + key + "P");
+    const std::string printed = Printed();
+    EXPECT_EQ(printed.substr(0, printed.find("\r\n")), "STORE: North Store   CATEGORY: " + named) << key;
+  }
+}
+
 TEST_F(SummariesTest, OneCategoryLeavesTheSummaryTotalsAlone) {
   MarginExample();
   Start();

@@ -77,6 +77,27 @@ TEST_F(ConsoleTest, TextsPutEachCharacterInItsCell) {
   }
 }
 
+// Blanks (the n-spaces step) fill their cells in the colour, blink bit included, and
+// leave the cells around them: every count from every column.
+TEST_F(ConsoleTest, SpacesBlankTheirCellsInTheColour) {
+  for (int column = 1; column <= 80; ++column) {
+    for (int n = 1; n <= 80 - column; ++n) {
+      con.Color(7, 0);
+      con.Cls();
+      con.At(5, 1).Text(std::string(80, 'x'));
+      con.Color(20, 3);
+      con.At(5, column).Spaces(n);
+      for (int c = 1; c <= 80; ++c) {
+        const bool inside = c >= column && c < column + n;
+        ASSERT_EQ(con.CharAt(5, c), inside ? ' ' : 'x') << "column " << column << ", " << n << ", cell " << c;
+        ASSERT_EQ(con.AttrAt(5, c), inside ? 0xB4 : 0x07)
+            << "column " << column << ", " << n << ", cell " << c;
+      }
+      ASSERT_EQ(con.CursorColumn(), column + n);
+    }
+  }
+}
+
 TEST_F(ConsoleTest, WrapsPastColumn80AndNoEmptyLineAfterAFullRow) {
   con.At(2, 79).Text("abc");
   EXPECT_EQ(Text(2, 79, 2), "ab");
