@@ -37,6 +37,7 @@ constexpr int Rows = LastRow - FirstRow + 1;  // 18
 constexpr size_t ShownDescription = 13;
 constexpr size_t CodeDescriptionWidth = 25;
 constexpr const char* Dots = "...................";  // a cell's width of them at most
+static_assert(std::string_view(Dots).size() == PanelWidth - 1);
 static_assert(CategoryCodeRecord::Length == CategoryCodeRecord::CodeWidth + CodeDescriptionWidth);
 static_assert(ManufacturerCodeRecord::Length == ManufacturerCodeRecord::CodeWidth + CodeDescriptionWidth);
 
