@@ -197,13 +197,19 @@ class ColumnLine {
   [[gnu::always_inline]] ColumnLine& Number(int column, long value) {
     char* at = At(column);
     const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-    if (mag >= 10000 || std::endian::native != std::endian::little)
-      return Ended(column, NumberItemInto(at, value));
-    // The item as one word from the table, its sign set, stored in one go.
-    const uint64_t word = NumberItems[mag];
-    const uint64_t item = (word & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
+    if (mag >= 10000 || !WordsInOrder) return Ended(column, NumberItemInto(at, value));
+    // The item as one word from the table, stored in one go.
+    const uint64_t item = NumberWord(value);
     std::memcpy(at, &item, 8);
-    return Ended(column, static_cast<size_t>(word >> 56));
+    return Ended(column, static_cast<size_t>(NumberItems[mag] >> 56));
+  }
+  // Whether a word's first byte is its lowest, as NumberWord's words are laid out.
+  static constexpr bool WordsInOrder = std::endian::native == std::endian::little;
+  // The number print item of a value of -9999 to 9999 as the 8 bytes Number stores: the
+  // sign position, the digits, the space, blanks to the end of the word.
+  static uint64_t NumberWord(long value) {
+    const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    return (NumberItems[mag] & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
   }
   ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
     return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));

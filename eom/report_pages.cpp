@@ -9,9 +9,6 @@ namespace {
 
 const std::string Rule(80, '_');
 
-constexpr int ScreenPageLimit = 21;
-constexpr int PrinterPageLimit = 62;
-
 }  // namespace
 
 namespace {
@@ -36,8 +33,7 @@ void BreakPage(Program& p, ReportContext& r) {
 }  // namespace
 
 void PageCheck(Program& p, ReportContext& r) {
-  if (r.lineCounter > (r.output == ReportOutput::Screen ? ScreenPageLimit : PrinterPageLimit))
-    BreakPage(p, r);
+  if (PagePast(r)) BreakPage(p, r);
 }
 
 void CountSheetHeading(Program& p, ReportContext& r) {

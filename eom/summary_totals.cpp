@@ -27,15 +27,7 @@ void ResetReportTotals(ReportContext& r) {
 
 void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
                      long total) {
-  const double costPrice = files.CostPrice(m);
-  ++r.itemCount;
-  if (EndOfMonth(r)) {
-    r.groupValue += s.countedQuantity * costPrice;
-    r.groupCostOfSales += s.soldThisMonth * costPrice;
-  } else {
-    r.groupValue += static_cast<double>(total) * costPrice;
-  }
-  r.marginSum += ItemMargin(s.retailPrice, costPrice);
+  AddToGroup(r, s, total, files.CostPrice(m));
   SummaryItemLine(p, r, files, m, s, total);
 }
 
