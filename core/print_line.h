@@ -207,7 +207,7 @@ class ColumnLine {
   static constexpr bool WordsInOrder = std::endian::native == std::endian::little;
   // The number print item of a value of -9999 to 9999 as the 8 bytes Number stores: the
   // sign position, the digits, the space, blanks to the end of the word.
-  static uint64_t NumberWord(long value) {
+  [[gnu::always_inline]] static uint64_t NumberWord(long value) {
     const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
     return (NumberItems[mag] & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
   }

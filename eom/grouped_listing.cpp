@@ -1,5 +1,7 @@
 #include "eom/grouped_listing.h"
 
+#include <algorithm>
+
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/summary_totals.h"
@@ -28,16 +30,18 @@ bool SameCode(const std::string& a, const std::string& b) {
 // CountSheetLineQuickly); false when the printer lends no room or the item is not
 // usual, and the item line decides.
 template <bool Summary>
-bool ListedQuickly(Program& p, ReportContext& r, const ItemHead* head, const StoreFigures& s, long total) {
-  if (head == nullptr) return false;
+bool ListedQuickly(Program& p, ReportContext& r, const ItemHead& head, const StoreFigures& s, long total) {
   char* room = p.printer.LineRoom(ColumnLine::Room);
-  if (room == nullptr) return false;
+  if (room == nullptr) [[unlikely]]
+    return false;
   const size_t length =
-      Summary ? SummaryLineQuickly(room, *head, s, total) : CountSheetLineQuickly(room, *head, s, total);
-  if (length == 0) return false;
+      Summary ? SummaryLineQuickly(room, head, s, total) : CountSheetLineQuickly(room, head, s, total);
+  if (length == 0) [[unlikely]]
+    return false;
   p.printer.LineWritten(length);
   ++r.lineCounter;
-  if (PagePast(r)) PageCheck(p, r);
+  if (PagePast(r)) [[unlikely]]
+    PageCheck(p, r);
   return true;
 }
 
@@ -47,20 +51,29 @@ template <bool Summary>
 void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, const GroupedListing& listing) {
   const bool printer = r.output == ReportOutput::Printer;
   const std::vector<StoreFigures>& figures = listing.figures;
+  const std::vector<GroupedListing::Entry>& entries = listing.entries;
+  auto figuresOf = [&](int16_t m) {
+    const auto at = static_cast<size_t>(m);
+    return m >= 1 && at < figures.size() ? &figures[at] : nullptr;
+  };
   for (const GroupedListing::Group& group : listing.groups) {
     r.groupName = group.name;
     bool headed = false;
     for (size_t k = group.first; k < group.end; ++k) {
-      const int16_t m = listing.masters[k];
-      const auto at = static_cast<size_t>(m);
-      const StoreFigures s = m >= 1 && at < figures.size() ? figures[at] : files.Figures(m, r.storeLine);
+      // Far enough ahead that the figures are at hand when their line comes.
+      constexpr size_t Ahead = 8;
+      if (k + Ahead < entries.size())
+        if (const StoreFigures* later = figuresOf(entries[k + Ahead].master)) __builtin_prefetch(later);
+      const GroupedListing::Entry& e = entries[k];
+      const int16_t m = e.master;
+      const StoreFigures* held = figuresOf(m);
+      const StoreFigures s = held != nullptr ? *held : files.Figures(m, r.storeLine);
       if (!Carried(s)) continue;
       if (!headed) GroupHeading(p, r);
       headed = true;
       const long total = BookTotal(s);
-      const ItemHead* head = files.Head(m);
-      if (Summary) AddToGroup(r, s, total, head != nullptr ? head->costPrice : files.Master(m).costPrice);
-      if (printer && ListedQuickly<Summary>(p, r, head, s, total)) continue;
+      if (Summary) AddToGroup(r, s, total, e.headHeld ? e.head.costPrice : files.Master(m).costPrice);
+      if (printer && e.headHeld && ListedQuickly<Summary>(p, r, e.head, s, total)) continue;
       if (Summary) {
         SummaryItemLine(p, r, files, m, s, total);
       } else {
@@ -79,15 +92,24 @@ GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
+  files.MakeAllHeads();
+  entries.reserve(static_cast<size_t>(std::max(n, 0)));
   for (int i = next(1); i <= n;) {
     const std::string& code = p.StockIndex[i].categoryCode;
-    Group group{masters.size(), 0, files.CategoryName(code)};
-    for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1))
-      masters.push_back(p.StockIndex[i].masterRecord);
-    group.end = masters.size();
+    Group group{entries.size(), 0, files.CategoryName(code)};
+    for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
+      // The heads lie in record order, the entries in category order.
+      constexpr int Ahead = 8;
+      if (i + Ahead <= n)
+        if (const ItemHead* later = files.Head(p.StockIndex[i + Ahead].masterRecord))
+          __builtin_prefetch(later);
+      const int16_t m = p.StockIndex[i].masterRecord;
+      const ItemHead* head = files.Head(m);
+      entries.push_back({head != nullptr ? *head : ItemHead{}, m, head != nullptr});
+    }
+    group.end = entries.size();
     groups.push_back(std::move(group));
   }
-  files.MakeAllHeads();
 }
 
 void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {

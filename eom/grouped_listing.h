@@ -11,17 +11,24 @@
 
 // What the listings of one report's stores share, made when the report begins: the
 // index entries that name a record, in the order the index stands then (the category
-// order), cut into groups of one category code with the group's name, every item's head
-// made; and room for the figures of the store being listed. Every store of the report is
-// listed in that one order, as the item files were read once for all of them, also when
-// another terminal's commit reloads the index at a key wait of a screen report.
+// order), each with its item's head, cut into groups of one category code with the
+// group's name; and room for the figures of the store being listed. Every store of the
+// report is listed in that one order, as the item files were read once for all of them,
+// also when another terminal's commit reloads the index at a key wait of a screen
+// report. The heads are copied into the walk's order: each store's walk then reads them
+// one after another rather than each from a place far from the last.
 struct GroupedListing {
   GroupedListing(const Program& p, const ItemFiles& files);
+  struct Entry {
+    ItemHead head;
+    int16_t master;
+    bool headHeld;  // false: the stock master's copy does not hold the record (see ItemFiles::Head)
+  };
   struct Group {
-    size_t first, end;  // masters[first] up to masters[end - 1]
+    size_t first, end;  // entries[first] up to entries[end - 1]
     std::string name;
   };
-  std::vector<int16_t> masters;
+  std::vector<Entry> entries;
   std::vector<Group> groups;
   std::vector<StoreFigures> figures;
 };

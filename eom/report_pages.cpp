@@ -38,22 +38,33 @@ void PageCheck(Program& p, ReportContext& r) {
 
 void CountSheetHeading(Program& p, ReportContext& r) {
   const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
+  const std::string name = StoreName(p, r.storeLine), month = StoreMonth(p, r.storeLine);
+  const std::string today = p.platform.Today();
   Printer& out = p.printer;
   ++r.pageNumber;
-  out.Tab(5).Text(StoreName(p, r.storeLine)).Tab(31).Text("End Of Month Inventory Report");
-  out.Tab(69).Text(p.platform.Today()).LineEnd();
-  out.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd();
-  out.Tab(5).Field(s.address2, 20).LineEnd();
-  out.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(StoreMonth(p, r.storeLine));
-  out.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
-  out.Tab(5).Field(s.address4, 20).LineEnd();
+  // A store's sheets have hundreds of pages: each line of the heading goes to the printer
+  // in one piece where it can (see PrintLineOf).
+  PrintLineOf(out, [&](auto& line) {
+    line.Tab(5).Text(name).Tab(31).Text("End Of Month Inventory Report");
+    line.Tab(69).Text(today).LineEnd();
+  });
+  PrintLineOf(out,
+              [&](auto& line) { line.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd(); });
+  PrintLineOf(out, [&](auto& line) { line.Tab(5).Field(s.address2, 20).LineEnd(); });
+  PrintLineOf(out, [&](auto& line) {
+    line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
+    line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
+  });
+  PrintLineOf(out, [&](auto& line) { line.Tab(5).Field(s.address4, 20).LineEnd(); });
   out.LineEnd();
   out.Text(Rule).LineEnd();
-  out.Text("Stock").Tab(60).Text("Store  Sold").LineEnd();
-  out.Text("Number")
-      .Tab(12)
-      .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
-      .LineEnd();
+  PrintLineOf(out, [&](auto& line) { line.Text("Stock").Tab(60).Text("Store  Sold").LineEnd(); });
+  PrintLineOf(out, [&](auto& line) {
+    line.Text("Number")
+        .Tab(12)
+        .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
+        .LineEnd();
+  });
   out.Text(Rule).LineEnd();
   r.lineCounter += 10;
 }

@@ -36,11 +36,11 @@ void SummaryColumnHeadings(Program& p, ReportContext& r);
 
 // Whether a figure's number print item (sign, digits, space) takes at most
 // places + 2 characters: its magnitude has at most `places` digits.
-inline bool WithinPlaces(long value, int places) {
+[[gnu::always_inline]] inline bool WithinPlaces(long value, int places) {
   const long limit = places == 2 ? 100 : places == 3 ? 1000 : 10000;
   return value > -limit && value < limit;
 }
-inline void PutWord(char* at, uint64_t word) { std::memcpy(at, &word, 8); }
+[[gnu::always_inline]] inline void PutWord(char* at, uint64_t word) { std::memcpy(at, &word, 8); }
 
 // The item lines, as print items for either kind of target. `total` is beginning + in -
 // out.
@@ -76,11 +76,15 @@ bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& 
 // return the line's length, or 0 when the item is not such an item: then the columns
 // above decide, and where they do not fit, the items. Every place up to the length is
 // written, so the room need not be blank first.
-inline size_t CountSheetLineQuickly(char* at, const ItemHead& head, const StoreFigures& s, long total) {
-  uint32_t cents;
-  if (!ColumnLine::WordsInOrder || !WithinPlaces(s.beginInventory, 4) || !WithinPlaces(s.quantityIn, 3) ||
-      !WithinPlaces(s.quantityOut, 3) || !WithinPlaces(total, 4) || !WithinPlaces(s.soldThisMonth, 3) ||
-      !WithinPlaces(s.soldYearToDate, 4) || !numfmt_detail::SmallCents(s.retailPrice, cents))
+[[gnu::always_inline]] inline size_t CountSheetLineQuickly(char* at, const ItemHead& head,
+                                                           const StoreFigures& s, long total) {
+  // Asked all at once, with one branch on the answer.
+  uint32_t cents = 0;
+  const bool usual = WithinPlaces(s.beginInventory, 4) & WithinPlaces(s.quantityIn, 3) &
+                     WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
+                     WithinPlaces(s.soldThisMonth, 3) & WithinPlaces(s.soldYearToDate, 4) &
+                     numfmt_detail::SmallCents(s.retailPrice, cents);
+  if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
   // Each figure's word runs into the next column, which the next word then writes.
@@ -92,17 +96,19 @@ inline size_t CountSheetLineQuickly(char* at, const ItemHead& head, const StoreF
   std::memcpy(at + 59, "_____   ", 8);
   PutWord(at + 65, ColumnLine::NumberWord(s.soldYearToDate));
   // tmpl::Money below 10000: the whole part in four, the point, the cents.
-  std::memcpy(at + 71, numfmt_detail::FourDigits[cents / 100].data(), 4);
+  numfmt_detail::FourDigitsInto(at + 71, cents / 100);
   at[75] = '.';
   std::memcpy(at + 76, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   return 78;
 }
-inline size_t SummaryLineQuickly(char* at, const ItemHead& head, const StoreFigures& s, long total) {
-  uint32_t cents;
-  if (!ColumnLine::WordsInOrder || head.costMoney5Length != 8 || !WithinPlaces(s.beginInventory, 3) ||
-      !WithinPlaces(s.quantityIn, 2) || !WithinPlaces(s.quantityOut, 3) || !WithinPlaces(total, 4) ||
-      !WithinPlaces(s.soldThisMonth, 4) || !WithinPlaces(s.countedQuantity, 3) ||
-      !WithinPlaces(s.soldYearToDate, 3) || !numfmt_detail::SmallCents(s.retailPrice, cents))
+[[gnu::always_inline]] inline size_t SummaryLineQuickly(char* at, const ItemHead& head, const StoreFigures& s,
+                                                        long total) {
+  uint32_t cents = 0;
+  const bool usual = (head.costMoney5Length == 8) & WithinPlaces(s.beginInventory, 3) &
+                     WithinPlaces(s.quantityIn, 2) & WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
+                     WithinPlaces(s.soldThisMonth, 4) & WithinPlaces(s.countedQuantity, 3) &
+                     WithinPlaces(s.soldYearToDate, 3) & numfmt_detail::SmallCents(s.retailPrice, cents);
+  if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
   at[25] = ' ';
@@ -115,7 +121,7 @@ inline size_t SummaryLineQuickly(char* at, const ItemHead& head, const StoreFigu
   PutWord(at + 58, ColumnLine::NumberWord(s.soldYearToDate));
   // tmpl::Money5 below 10000: a blank, the whole part in four, the point, the cents.
   at[63] = ' ';
-  std::memcpy(at + 64, numfmt_detail::FourDigits[cents / 100].data(), 4);
+  numfmt_detail::FourDigitsInto(at + 64, cents / 100);
   at[68] = '.';
   std::memcpy(at + 69, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   std::memcpy(at + 71, head.costMoney5, 8);

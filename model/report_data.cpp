@@ -104,8 +104,14 @@ void ItemFiles::FiguresOfLine(int line, std::vector<StoreFigures>& figures) cons
   figures[0] = StoreFigures{};
   if (items == 0) return;
   const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
-  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += ItemStoreLineCount * StoreStockRecord::Length)
+  constexpr size_t Step = ItemStoreLineCount * StoreStockRecord::Length;
+  // Each record is a few steps of the memory's own look-ahead from the last: asked for
+  // far enough ahead that it is there when its turn comes.
+  constexpr size_t Ahead = 16;
+  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += Step) {
+    if (m + Ahead <= static_cast<size_t>(items)) __builtin_prefetch(b + Ahead * Step);
     figures[m] = StoreFigures::At(b);
+  }
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
