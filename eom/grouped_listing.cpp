@@ -30,7 +30,8 @@ bool SameCode(const std::string& a, const std::string& b) {
 // CountSheetLineQuickly); false when the printer lends no room or the item is not
 // usual, and the item line decides.
 template <bool Summary>
-bool ListedQuickly(Program& p, ReportContext& r, const ItemHead& head, const StoreFigures& s, long total) {
+bool ListedQuickly(Program& p, ReportContext& r, KeptPageHeading& heading, const ItemHead& head,
+                   const StoreFigures& s, long total) {
   char* room = p.printer.LineRoom(ColumnLine::Room);
   if (room == nullptr) [[unlikely]]
     return false;
@@ -41,14 +42,14 @@ bool ListedQuickly(Program& p, ReportContext& r, const ItemHead& head, const Sto
   p.printer.LineWritten(length);
   ++r.lineCounter;
   if (PagePast(r)) [[unlikely]]
-    PageCheck(p, r);
+    PageCheck(p, r, &heading);
   return true;
 }
 
 // One loop for each kind of listing, so that the usual line costs no question of which
 // report it is.
 template <bool Summary>
-void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, const GroupedListing& listing) {
+void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
   const bool printer = r.output == ReportOutput::Printer;
   const std::vector<StoreFigures>& figures = listing.figures;
   const std::vector<GroupedListing::Entry>& entries = listing.entries;
@@ -73,7 +74,7 @@ void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, const Grou
       headed = true;
       const long total = BookTotal(s);
       if (Summary) AddToGroup(r, s, total, e.headHeld ? e.head.costPrice : files.Master(m).costPrice);
-      if (printer && e.headHeld && ListedQuickly<Summary>(p, r, e.head, s, total)) continue;
+      if (printer && e.headHeld && ListedQuickly<Summary>(p, r, listing.heading, e.head, s, total)) continue;
       if (Summary) {
         SummaryItemLine(p, r, files, m, s, total);
       } else {
@@ -115,6 +116,8 @@ GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
 void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
   p.con.Background(Colour::LightGrey);
   files.FiguresOfLine(r.storeLine, listing.figures);
+  // Made again for each store, from its first page break on.
+  listing.heading.made = false;
   if (r.reportType == ReportContext::Type::CountSheet) {
     ListGroups<false>(p, r, files, listing);
   } else {

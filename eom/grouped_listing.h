@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eom/report_framework.h"
+#include "eom/report_pages.h"
 #include "ui/program.h"
 
 // What the listings of one report's stores share, made when the report begins: the
@@ -31,6 +32,8 @@ struct GroupedListing {
   std::vector<Entry> entries;
   std::vector<Group> groups;
   std::vector<StoreFigures> figures;
+  // The page heading of the count sheet of the store being listed.
+  KeptPageHeading heading;
 };
 
 // Lists store line r.storeLine for r.reportType and output: a "GROUP: "

@@ -1,5 +1,7 @@
 #include "eom/report_pages.h"
 
+#include <cstring>
+
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
@@ -13,7 +15,7 @@ const std::string Rule(80, '_');
 
 namespace {
 
-void BreakPage(Program& p, ReportContext& r) {
+void BreakPage(Program& p, ReportContext& r, KeptPageHeading* kept) {
   r.lineCounter = 0;
   if (r.output == ReportOutput::Screen) {
     p.con.WaitAnyKey();
@@ -24,7 +26,7 @@ void BreakPage(Program& p, ReportContext& r) {
   }
   p.printer.FormFeed();
   if (r.reportType == ReportContext::Type::CountSheet) {
-    CountSheetHeading(p, r);
+    CountSheetHeading(p, r, kept);
   } else {
     SummaryColumnHeadings(p, r, HeadingForm::Printer);
   }
@@ -32,41 +34,109 @@ void BreakPage(Program& p, ReportContext& r) {
 
 }  // namespace
 
-void PageCheck(Program& p, ReportContext& r) {
-  if (PagePast(r)) BreakPage(p, r);
+void PageCheck(Program& p, ReportContext& r, KeptPageHeading* kept) {
+  if (PagePast(r)) BreakPage(p, r, kept);
 }
 
-void CountSheetHeading(Program& p, ReportContext& r) {
-  const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-  const std::string name = StoreName(p, r.storeLine), month = StoreMonth(p, r.storeLine);
-  const std::string today = p.platform.Today();
+namespace {
+
+// One heading line: in one piece where it can (see PrintLineOf), its characters then
+// kept in `kept`; otherwise item by item, and `made` false.
+template <class Layout>
+void HeadingLine(Printer& out, Layout layout, std::string* kept, bool& made) {
+  if (kept != nullptr && out.Column() == 1) {
+    PrintLine line;
+    layout(line);
+    if (line.Fits() && line.Ended()) {
+      kept->assign(line.Chars());
+      out.Text(line.Chars());
+      out.LineEnd();
+      return;
+    }
+  }
+  made = false;
+  PrintLineOf(out, layout);
+}
+
+// A kept line as HeadingLine printed it.
+void KeptLine(Printer& out, const std::string& line) {
+  if (char* room = out.LineRoom(line.size())) {
+    std::memcpy(room, line.data(), line.size());
+    out.LineWritten(line.size());
+    return;
+  }
+  out.Text(line);
+  out.LineEnd();
+}
+
+}  // namespace
+
+void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
+  std::string today = p.platform.Today();
   Printer& out = p.printer;
   ++r.pageNumber;
+  const bool fromKept = kept != nullptr && kept->made && kept->storeLine == r.storeLine &&
+                        kept->today == today && out.Column() == 1;
+  const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
+  auto pageLine = [&](std::string_view month) {
+    PrintLineOf(out, [&](auto& line) {
+      line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
+      line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
+    });
+  };
+  if (fromKept) {
+    for (int k = 0; k < 3; ++k) KeptLine(out, kept->lines[k]);
+    pageLine(kept->month);
+    KeptLine(out, kept->lines[3]);
+    out.LineEnd();
+    out.Text(Rule).LineEnd();
+    KeptLine(out, kept->lines[4]);
+    KeptLine(out, kept->lines[5]);
+    out.Text(Rule).LineEnd();
+    r.lineCounter += 10;
+    return;
+  }
+  const std::string name = StoreName(p, r.storeLine), month = StoreMonth(p, r.storeLine);
   // A store's sheets have hundreds of pages: each line of the heading goes to the printer
-  // in one piece where it can (see PrintLineOf).
-  PrintLineOf(out, [&](auto& line) {
-    line.Tab(5).Text(name).Tab(31).Text("End Of Month Inventory Report");
-    line.Tab(69).Text(today).LineEnd();
-  });
-  PrintLineOf(out,
-              [&](auto& line) { line.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd(); });
-  PrintLineOf(out, [&](auto& line) { line.Tab(5).Field(s.address2, 20).LineEnd(); });
-  PrintLineOf(out, [&](auto& line) {
-    line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
-    line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
-  });
-  PrintLineOf(out, [&](auto& line) { line.Tab(5).Field(s.address4, 20).LineEnd(); });
+  // in one piece where it can, and with `kept` the lines the same on every page are kept.
+  bool made = kept != nullptr;
+  auto keep = [&](int k) { return kept != nullptr ? &kept->lines[k] : nullptr; };
+  HeadingLine(
+      out,
+      [&](auto& line) {
+        line.Tab(5).Text(name).Tab(31).Text("End Of Month Inventory Report");
+        line.Tab(69).Text(today).LineEnd();
+      },
+      keep(0), made);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd(); },
+      keep(1), made);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address2, 20).LineEnd(); }, keep(2), made);
+  pageLine(month);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address4, 20).LineEnd(); }, keep(3), made);
   out.LineEnd();
   out.Text(Rule).LineEnd();
-  PrintLineOf(out, [&](auto& line) { line.Text("Stock").Tab(60).Text("Store  Sold").LineEnd(); });
-  PrintLineOf(out, [&](auto& line) {
-    line.Text("Number")
-        .Tab(12)
-        .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
-        .LineEnd();
-  });
+  HeadingLine(
+      out, [&](auto& line) { line.Text("Stock").Tab(60).Text("Store  Sold").LineEnd(); }, keep(4), made);
+  HeadingLine(
+      out,
+      [&](auto& line) {
+        line.Text("Number")
+            .Tab(12)
+            .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
+            .LineEnd();
+      },
+      keep(5), made);
   out.Text(Rule).LineEnd();
   r.lineCounter += 10;
+  if (kept != nullptr) {
+    kept->made = made;
+    kept->storeLine = r.storeLine;
+    kept->today = std::move(today);
+    kept->month = month;
+  }
 }
 
 void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {

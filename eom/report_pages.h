@@ -14,9 +14,21 @@
 #include "model/report_data.h"
 #include "ui/program.h"
 
+// A store's count-sheet page heading kept from one page to the next: the lines that are
+// the same on every page, as the printer received them, for the store line and the date
+// they were made with. Only the line with the page number is laid out again.
+struct KeptPageHeading {
+  bool made = false;
+  int16_t storeLine = 0;
+  std::string today;
+  std::string month;     // as the page line prints it
+  std::string lines[6];  // lines 1 to 3, 5, 8 and 9
+};
+
 // Breaks the page when the line counter is past the output's limit (screen 21, printer
-// 62) and starts the next page with the report's heading.
-void PageCheck(Program& p, ReportContext& r);
+// 62) and starts the next page with the report's heading (a count sheet's from `kept`,
+// when given: see CountSheetHeading).
+void PageCheck(Program& p, ReportContext& r, KeptPageHeading* kept = nullptr);
 // Whether PageCheck would break the page now: a listing asks this inline after each
 // line and calls PageCheck only then.
 inline bool PagePast(const ReportContext& r) {
@@ -25,7 +37,9 @@ inline bool PagePast(const ReportContext& r) {
 }
 
 // The count sheet's 10-line page heading, to the printer: page number + 1, counter + 10.
-void CountSheetHeading(Program& p, ReportContext& r);
+// With `kept`, the lines that do not change are taken from it when it was made for this
+// store line and date, and otherwise kept there for the next page.
+void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept = nullptr);
 
 enum class HeadingForm { Screen, Printer };
 // Screen form: the group and store line and the column titles (counter + 5). Printer
