@@ -1,6 +1,7 @@
 #include "eom/grouped_listing.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
@@ -14,7 +15,9 @@ void GroupHeading(Program& p, ReportContext& r) {
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  p.printer.LineEnd().Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd().LineEnd();
+  p.printer.LineEnd();
+  PrintLineOf(p.printer, [&](auto& line) { line.Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd(); });
+  p.printer.LineEnd();
   r.lineCounter += 3;
 }
 
@@ -26,44 +29,64 @@ bool SameCode(const std::string& a, const std::string& b) {
   return true;
 }
 
-// The usual printed line, straight into the printer's room at its fixed places (see
-// CountSheetLineQuickly); false when the printer lends no room or the item is not
-// usual, and the item line decides.
-template <bool Summary>
-bool ListedQuickly(Program& p, ReportContext& r, KeptPageHeading& heading, const ItemHead& head,
-                   const StoreFigures& s, long total) {
-  char* room = p.printer.LineRoom(ColumnLine::Room);
-  if (room == nullptr) [[unlikely]]
-    return false;
-  const size_t length =
-      Summary ? SummaryLineQuickly(room, head, s, total) : CountSheetLineQuickly(room, head, s, total);
-  if (length == 0) [[unlikely]]
-    return false;
-  p.printer.LineWritten(length);
-  ++r.lineCounter;
-  if (PagePast(r)) [[unlikely]]
-    PageCheck(p, r, &heading);
-  return true;
-}
+// The usual printed lines of a group, straight into the printer's room at their fixed
+// places (see CountSheetLineQuickly), a run of them at a time: a run ends before
+// anything else is printed (a page break, a line the fixed places do not take, the
+// group's end).
+class LineRun {
+ public:
+  explicit LineRun(Printer& printer) : printer_(printer) {}
+  // Where the next line goes, or nullptr when the printer lends no room.
+  char* Next() {
+    if (run_ == nullptr || end_ - at_ < static_cast<ptrdiff_t>(LineBytes)) {
+      End();
+      run_ = at_ = printer_.LinesRoom(RunBytes);
+      end_ = run_ + (run_ != nullptr ? RunBytes : 0);
+    }
+    return at_;
+  }
+  // The line of `length` characters at Next() is done.
+  void Written(size_t length) {
+    at_[length] = '\r';
+    at_[length + 1] = '\n';
+    at_ += length + 2;
+  }
+  void End() {
+    if (run_ != nullptr) printer_.LinesWritten(static_cast<size_t>(at_ - run_));
+    run_ = nullptr;
+  }
+
+ private:
+  // A line's places, its line end and the last word's bytes past it fit in LineBytes.
+  static constexpr size_t LineBytes = 88;
+  static constexpr size_t RunBytes = 64 * LineBytes;
+  Printer& printer_;
+  char* run_ = nullptr;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
 
 // One loop for each kind of listing, so that the usual line costs no question of which
 // report it is.
 template <bool Summary>
 void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
   const bool printer = r.output == ReportOutput::Printer;
-  const std::vector<StoreFigures>& figures = listing.figures;
-  const std::vector<GroupedListing::Entry>& entries = listing.entries;
+  const StoreFigures* const figures = listing.figures.data();
+  const size_t figureCount = listing.figures.size();
+  const GroupedListing::Entry* const entries = listing.entries.data();
+  const size_t entryCount = listing.entries.size();
   auto figuresOf = [&](int16_t m) {
     const auto at = static_cast<size_t>(m);
-    return m >= 1 && at < figures.size() ? &figures[at] : nullptr;
+    return m >= 1 && at < figureCount ? &figures[at] : nullptr;
   };
+  LineRun run(p.printer);
   for (const GroupedListing::Group& group : listing.groups) {
     r.groupName = group.name;
     bool headed = false;
     for (size_t k = group.first; k < group.end; ++k) {
       // Far enough ahead that the figures are at hand when their line comes.
       constexpr size_t Ahead = 8;
-      if (k + Ahead < entries.size())
+      if (k + Ahead < entryCount)
         if (const StoreFigures* later = figuresOf(entries[k + Ahead].master)) __builtin_prefetch(later);
       const GroupedListing::Entry& e = entries[k];
       const int16_t m = e.master;
@@ -74,13 +97,28 @@ void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, GroupedLis
       headed = true;
       const long total = BookTotal(s);
       if (Summary) AddToGroup(r, s, total, e.headHeld ? e.head.costPrice : files.Master(m).costPrice);
-      if (printer && e.headHeld && ListedQuickly<Summary>(p, r, listing.heading, e.head, s, total)) continue;
+      if (printer && e.headHeld)
+        if (char* at = run.Next()) {
+          const size_t length = Summary ? SummaryLineQuickly(at, e.head, s, total)
+                                        : CountSheetLineQuickly(at, e.head, s, total);
+          if (length != 0) [[likely]] {
+            run.Written(length);
+            ++r.lineCounter;
+            if (PagePast(r)) [[unlikely]] {
+              run.End();
+              PageCheck(p, r, &listing.heading);
+            }
+            continue;
+          }
+        }
+      run.End();
       if (Summary) {
         SummaryItemLine(p, r, files, m, s, total);
       } else {
         CountSheetItemLine(p, r, files, m, s, total);
       }
     }
+    run.End();
     if (Summary) SummaryGroupEnd(p, r);
   }
 }

@@ -155,10 +155,14 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
     return;
   }
   Printer& out = p.printer;
+  // Printed at the top of every page: each line in one piece where it can.
   out.Text(Rule).LineEnd();
-  out.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd();
-  out.Text("Number").Tab(12).Text("Description").Tab(26);
-  out.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
+  PrintLineOf(out,
+              [](auto& line) { line.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd(); });
+  PrintLineOf(out, [](auto& line) {
+    line.Text("Number").Tab(12).Text("Description").Tab(26);
+    line.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
+  });
   out.Text(Rule).LineEnd();
   r.lineCounter += 6;
   Paint(con, Palette::Screen);
