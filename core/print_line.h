@@ -182,6 +182,17 @@ class ColumnLine {
     }
     return table;
   }();
+  // The same items as whole words, their sign set and a blank for the length, for every
+  // value from -9999 to 9999 at [value + 9999]: a line of figures looks each up once.
+  static constexpr std::array<uint64_t, 19999> NumberWords = [] {
+    std::array<uint64_t, 19999> table{};
+    for (int v = -9999; v <= 9999; ++v) {
+      const uint64_t word = NumberItems[static_cast<size_t>(v < 0 ? -v : v)];
+      table[static_cast<size_t>(v + 9999)] =
+          (word & ~LengthByte) | (LengthByte & 0x2020202020202020ULL) | (v < 0 ? Minus : 0);
+    }
+    return table;
+  }();
 
  public:
   // Room for the 80 columns and NumberRoom more.
@@ -208,8 +219,7 @@ class ColumnLine {
   // The number print item of a value of -9999 to 9999 as the 8 bytes Number stores: the
   // sign position, the digits, the space, blanks to the end of the word.
   [[gnu::always_inline]] static uint64_t NumberWord(long value) {
-    const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-    return (NumberItems[mag] & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
+    return NumberWords[static_cast<size_t>(value + 9999)];
   }
   ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
     return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));
