@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -137,19 +138,24 @@ class PrintLine {
 };
 
 // Prints the line `layout` puts on a PrintLine: in one text when it fits, otherwise
-// item by item on `out` (see above).
+// item by item on `out` (see above). True when it went in one text that ended the line;
+// then `chars`, when given, holds its characters, which the same text and line end
+// print again.
 template <class Layout>
-void PrintLineOf(PrintTarget& out, Layout layout) {
+bool PrintLineOf(PrintTarget& out, Layout layout, std::string* chars = nullptr) {
   if (out.Column() == 1) {
     PrintLine line;
     layout(line);
     if (line.Fits()) {
       out.Text(line.Chars());
-      if (line.Ended()) out.LineEnd();
-      return;
+      if (!line.Ended()) return false;
+      out.LineEnd();
+      if (chars != nullptr) chars->assign(line.Chars());
+      return true;
     }
   }
   layout(out);
+  return false;
 }
 
 // A line whose items each begin at a column of their own, laid out straight into the

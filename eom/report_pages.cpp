@@ -40,22 +40,11 @@ void PageCheck(Program& p, ReportContext& r, KeptPageHeading* kept) {
 
 namespace {
 
-// One heading line: in one piece where it can (see PrintLineOf), its characters then
-// kept in `kept`; otherwise item by item, and `made` false.
+// One heading line (see PrintLineOf), its characters kept in `kept` when given; `made`
+// false when they could not be.
 template <class Layout>
 void HeadingLine(Printer& out, Layout layout, std::string* kept, bool& made) {
-  if (kept != nullptr && out.Column() == 1) {
-    PrintLine line;
-    layout(line);
-    if (line.Fits() && line.Ended()) {
-      kept->assign(line.Chars());
-      out.Text(line.Chars());
-      out.LineEnd();
-      return;
-    }
-  }
-  made = false;
-  PrintLineOf(out, layout);
+  if (!PrintLineOf(out, layout, kept)) made = false;
 }
 
 // A kept line as HeadingLine printed it.
