@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -104,6 +105,24 @@ inline constexpr std::array<std::array<char, 4>, 10000> FourDigits = [] {
   return table;
 }();
 
+// FourDigits[n] written at `at`. Where a word's first byte is its lowest, from two digit
+// pairs with the leading zeros but the last made blanks: a report's prices fall all over
+// the table, and a page of printed lines between two look-ups leaves little of it in the
+// cache.
+[[gnu::always_inline]] inline void FourDigitsInto(char* at, uint32_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t high, low;
+    std::memcpy(&high, DigitPairs + (n / 100) * 2, 2);
+    std::memcpy(&low, DigitPairs + (n % 100) * 2, 2);
+    const unsigned blanks = n < 10 ? 3 : n < 100 ? 2 : n < 1000 ? 1 : 0;
+    const uint32_t mask = (uint32_t{1} << (8 * blanks)) - 1;
+    const uint32_t word = ((high | uint32_t{low} << 16) & ~mask) | (0x20202020U & mask);
+    std::memcpy(at, &word, 4);
+  } else {
+    std::memcpy(at, FourDigits[n].data(), 4);
+  }
+}
+
 inline size_t DigitCount(unsigned long long n) {
   // Most figures on a report have a few digits: those are found by comparisons alone.
   if (n < 10) return 1;
@@ -142,7 +161,7 @@ inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole
 // round the true value, without the double's own rounding. False for zero, for what is
 // not positive, below 2^-11 or not below 10000 once rounded, and for what is not a
 // number: the other ways decide those.
-inline bool SmallCents(double value, uint32_t& cents) {
+[[gnu::always_inline]] inline bool SmallCents(double value, uint32_t& cents) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);  // the sign is bit 11 of it
@@ -218,7 +237,7 @@ inline size_t FormatWithTemplateInto(char* out, const NumericTemplate& tmpl, dou
     if (tmpl.dollar()) *at++ = '$';
     std::memcpy(at, "                ", 16);
     at += tmpl.intPositions() - 4;
-    std::memcpy(at, numfmt_detail::FourDigits[cents / 100].data(), 4);
+    numfmt_detail::FourDigitsInto(at, cents / 100);
     at[4] = '.';
     std::memcpy(at + 5, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
     return static_cast<size_t>(at + 7 - out);

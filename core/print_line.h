@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -137,19 +138,24 @@ class PrintLine {
 };
 
 // Prints the line `layout` puts on a PrintLine: in one text when it fits, otherwise
-// item by item on `out` (see above).
+// item by item on `out` (see above). True when it went in one text that ended the line;
+// then `chars`, when given, holds its characters, which the same text and line end
+// print again.
 template <class Layout>
-void PrintLineOf(PrintTarget& out, Layout layout) {
+bool PrintLineOf(PrintTarget& out, Layout layout, std::string* chars = nullptr) {
   if (out.Column() == 1) {
     PrintLine line;
     layout(line);
     if (line.Fits()) {
       out.Text(line.Chars());
-      if (line.Ended()) out.LineEnd();
-      return;
+      if (!line.Ended()) return false;
+      out.LineEnd();
+      if (chars != nullptr) chars->assign(line.Chars());
+      return true;
     }
   }
   layout(out);
+  return false;
 }
 
 // A line whose items each begin at a column of their own, laid out straight into the
@@ -182,6 +188,17 @@ class ColumnLine {
     }
     return table;
   }();
+  // The same items as whole words, their sign set and a blank for the length, for every
+  // value from -9999 to 9999 at [value + 9999]: a line of figures looks each up once.
+  static constexpr std::array<uint64_t, 19999> NumberWords = [] {
+    std::array<uint64_t, 19999> table{};
+    for (int v = -9999; v <= 9999; ++v) {
+      const uint64_t word = NumberItems[static_cast<size_t>(v < 0 ? -v : v)];
+      table[static_cast<size_t>(v + 9999)] =
+          (word & ~LengthByte) | (LengthByte & 0x2020202020202020ULL) | (v < 0 ? Minus : 0);
+    }
+    return table;
+  }();
 
  public:
   // Room for the 80 columns and NumberRoom more.
@@ -197,13 +214,18 @@ class ColumnLine {
   [[gnu::always_inline]] ColumnLine& Number(int column, long value) {
     char* at = At(column);
     const unsigned long long mag = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-    if (mag >= 10000 || std::endian::native != std::endian::little)
-      return Ended(column, NumberItemInto(at, value));
-    // The item as one word from the table, its sign set, stored in one go.
-    const uint64_t word = NumberItems[mag];
-    const uint64_t item = (word & ~LengthByte) | (LengthByte & BlanksFrom(0)) | (value < 0 ? Minus : 0);
+    if (mag >= 10000 || !WordsInOrder) return Ended(column, NumberItemInto(at, value));
+    // The item as one word from the table, stored in one go.
+    const uint64_t item = NumberWord(value);
     std::memcpy(at, &item, 8);
-    return Ended(column, static_cast<size_t>(word >> 56));
+    return Ended(column, static_cast<size_t>(NumberItems[mag] >> 56));
+  }
+  // Whether a word's first byte is its lowest, as NumberWord's words are laid out.
+  static constexpr bool WordsInOrder = std::endian::native == std::endian::little;
+  // The number print item of a value of -9999 to 9999 as the 8 bytes Number stores: the
+  // sign position, the digits, the space, blanks to the end of the word.
+  [[gnu::always_inline]] static uint64_t NumberWord(long value) {
+    return NumberWords[static_cast<size_t>(value + 9999)];
   }
   ColumnLine& Using(int column, const NumericTemplate& tmpl, double value) {
     return Ended(column, FormatWithTemplateInto(At(column), tmpl, value));

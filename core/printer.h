@@ -82,6 +82,19 @@ class Printer : public PrintTarget {
     *room_++ = '\n';
     if (jobDepth_ == 0 || Kept().size() >= sendAt_) SendKept();
   }
+  // The same for a run of such lines, each with its CR LF, written one after another:
+  // room for `n` bytes when the print column is 1, nullptr otherwise. Nothing else may be
+  // printed until LinesWritten keeps the first `length` bytes, whole lines as
+  // LineWritten would have kept them one by one.
+  char* LinesRoom(size_t n) {
+    if (column_ != 1 || pendingWrap_) return nullptr;
+    if (n > static_cast<size_t>(roomEnd_ - room_)) MakeRoom(n);
+    return room_;
+  }
+  void LinesWritten(size_t length) {
+    room_ += length;
+    if (jobDepth_ == 0 || Kept().size() >= sendAt_) SendKept();
+  }
   const std::string& path() const { return path_; }
 
   void SetJobSink(std::unique_ptr<JobSink> sink) { sink_ = std::move(sink); }

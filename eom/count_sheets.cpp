@@ -20,6 +20,7 @@ void PrintCountSheets(Program& p) {
   con.Cls();
   con.At(15, 10).PromptInput("Put Printer on Line;   Adjust Paper;  <ENTER> when ready");
   const ItemFiles files(p);
+  GroupedListing listing(p, files);
   for (int k = 1; k <= selection.count; ++k) {
     r.lineCounter = 0;
     r.pageNumber = 0;
@@ -39,7 +40,7 @@ void PrintCountSheets(Program& p) {
     con.Tab(5).Field(s.address4, 20).LineEnd();
     con.Refresh();
 
-    ListStoreByGroup(p, r, files);
+    ListStoreByGroup(p, r, files, listing);
     p.printer.FormFeed();
     r.lineCounter = 0;
   }

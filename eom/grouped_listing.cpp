@@ -1,5 +1,8 @@
 #include "eom/grouped_listing.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "eom/summary_totals.h"
@@ -12,7 +15,9 @@ void GroupHeading(Program& p, ReportContext& r) {
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  p.printer.LineEnd().Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd().LineEnd();
+  p.printer.LineEnd();
+  PrintLineOf(p.printer, [&](auto& line) { line.Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd(); });
+  p.printer.LineEnd();
   r.lineCounter += 3;
 }
 
@@ -24,41 +29,137 @@ bool SameCode(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The usual printed lines of a group, straight into the printer's room at their fixed
+// places (see CountSheetLineQuickly), a run of them at a time: a run ends before
+// anything else is printed (a page break, a line the fixed places do not take, the
+// group's end).
+class LineRun {
+ public:
+  explicit LineRun(Printer& printer) : printer_(printer) {}
+  // Where the next line goes, or nullptr when the printer lends no room.
+  char* Next() {
+    if (run_ == nullptr || end_ - at_ < static_cast<ptrdiff_t>(LineBytes)) {
+      End();
+      run_ = at_ = printer_.LinesRoom(RunBytes);
+      end_ = run_ + (run_ != nullptr ? RunBytes : 0);
+    }
+    return at_;
+  }
+  // The line of `length` characters at Next() is done.
+  void Written(size_t length) {
+    at_[length] = '\r';
+    at_[length + 1] = '\n';
+    at_ += length + 2;
+  }
+  void End() {
+    if (run_ != nullptr) printer_.LinesWritten(static_cast<size_t>(at_ - run_));
+    run_ = nullptr;
+  }
+
+ private:
+  // A line's places, its line end and the last word's bytes past it fit in LineBytes.
+  static constexpr size_t LineBytes = 88;
+  static constexpr size_t RunBytes = 64 * LineBytes;
+  Printer& printer_;
+  char* run_ = nullptr;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// One loop for each kind of listing, so that the usual line costs no question of which
+// report it is.
+template <bool Summary>
+void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
+  const bool printer = r.output == ReportOutput::Printer;
+  const StoreFigures* const figures = listing.figures.data();
+  const size_t figureCount = listing.figures.size();
+  const GroupedListing::Entry* const entries = listing.entries.data();
+  const size_t entryCount = listing.entries.size();
+  auto figuresOf = [&](int16_t m) {
+    const auto at = static_cast<size_t>(m);
+    return m >= 1 && at < figureCount ? &figures[at] : nullptr;
+  };
+  LineRun run(p.printer);
+  for (const GroupedListing::Group& group : listing.groups) {
+    r.groupName = group.name;
+    bool headed = false;
+    for (size_t k = group.first; k < group.end; ++k) {
+      // Far enough ahead that the figures are at hand when their line comes.
+      constexpr size_t Ahead = 8;
+      if (k + Ahead < entryCount)
+        if (const StoreFigures* later = figuresOf(entries[k + Ahead].master)) __builtin_prefetch(later);
+      const GroupedListing::Entry& e = entries[k];
+      const int16_t m = e.master;
+      const StoreFigures* held = figuresOf(m);
+      const StoreFigures s = held != nullptr ? *held : files.Figures(m, r.storeLine);
+      if (!Carried(s)) continue;
+      if (!headed) GroupHeading(p, r);
+      headed = true;
+      const long total = BookTotal(s);
+      if (Summary) AddToGroup(r, s, total, e.headHeld ? e.head.costPrice : files.Master(m).costPrice);
+      if (printer && e.headHeld)
+        if (char* at = run.Next()) {
+          const size_t length = Summary ? SummaryLineQuickly(at, e.head, s, total)
+                                        : CountSheetLineQuickly(at, e.head, s, total);
+          if (length != 0) [[likely]] {
+            run.Written(length);
+            ++r.lineCounter;
+            if (PagePast(r)) [[unlikely]] {
+              run.End();
+              PageCheck(p, r, &listing.heading);
+            }
+            continue;
+          }
+        }
+      run.End();
+      if (Summary) {
+        SummaryItemLine(p, r, files, m, s, total);
+      } else {
+        CountSheetItemLine(p, r, files, m, s, total);
+      }
+    }
+    run.End();
+    if (Summary) SummaryGroupEnd(p, r);
+  }
+}
+
 }  // namespace
 
-void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files) {
-  p.con.Background(Colour::LightGrey);
-  const bool summary = r.reportType != ReportContext::Type::CountSheet;
+GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
   const int n = p.StockIndexCount;
-  const int line = r.storeLine;
   auto next = [&](int i) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
   files.MakeAllHeads();
-  const std::vector<StoreFigures> figures = files.FiguresOfLine(line);
-  auto figuresOf = [&](int16_t m) {
-    const auto at = static_cast<size_t>(m);
-    return m >= 1 && at < figures.size() ? figures[at] : files.Figures(m, line);
-  };
+  entries.reserve(static_cast<size_t>(std::max(n, 0)));
   for (int i = next(1); i <= n;) {
-    const std::string code = p.StockIndex[i].categoryCode;
-    r.groupName = files.CategoryName(code);
-    bool headed = false;
+    const std::string& code = p.StockIndex[i].categoryCode;
+    Group group{entries.size(), 0, files.CategoryName(code)};
     for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
+      // The heads lie in record order, the entries in category order.
+      constexpr int Ahead = 8;
+      if (i + Ahead <= n)
+        if (const ItemHead* later = files.Head(p.StockIndex[i + Ahead].masterRecord))
+          __builtin_prefetch(later);
       const int16_t m = p.StockIndex[i].masterRecord;
-      const StoreFigures s = figuresOf(m);
-      if (!Carried(s)) continue;
-      if (!headed) GroupHeading(p, r);
-      headed = true;
-      const long total = BookTotal(s);
-      if (summary) {
-        SummaryItemStep(p, r, files, m, s, total);
-      } else {
-        CountSheetItemLine(p, r, files, m, s, total);
-      }
+      const ItemHead* head = files.Head(m);
+      entries.push_back({head != nullptr ? *head : ItemHead{}, m, head != nullptr});
     }
-    if (summary) SummaryGroupEnd(p, r);
+    group.end = entries.size();
+    groups.push_back(std::move(group));
+  }
+}
+
+void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
+  p.con.Background(Colour::LightGrey);
+  files.FiguresOfLine(r.storeLine, listing.figures);
+  // Made again for each store, from its first page break on.
+  listing.heading.made = false;
+  if (r.reportType == ReportContext::Type::CountSheet) {
+    ListGroups<false>(p, r, files, listing);
+  } else {
+    ListGroups<true>(p, r, files, listing);
   }
   r.itemCount = 0;
 }

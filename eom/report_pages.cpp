@@ -1,5 +1,7 @@
 #include "eom/report_pages.h"
 
+#include <cstring>
+
 #include "core/numfmt.h"
 #include "core/print_line.h"
 #include "eom/report_framework.h"
@@ -9,14 +11,11 @@ namespace {
 
 const std::string Rule(80, '_');
 
-constexpr int ScreenPageLimit = 21;
-constexpr int PrinterPageLimit = 62;
-
 }  // namespace
 
 namespace {
 
-void BreakPage(Program& p, ReportContext& r) {
+void BreakPage(Program& p, ReportContext& r, KeptPageHeading* kept) {
   r.lineCounter = 0;
   if (r.output == ReportOutput::Screen) {
     p.con.WaitAnyKey();
@@ -27,7 +26,7 @@ void BreakPage(Program& p, ReportContext& r) {
   }
   p.printer.FormFeed();
   if (r.reportType == ReportContext::Type::CountSheet) {
-    CountSheetHeading(p, r);
+    CountSheetHeading(p, r, kept);
   } else {
     SummaryColumnHeadings(p, r, HeadingForm::Printer);
   }
@@ -35,31 +34,98 @@ void BreakPage(Program& p, ReportContext& r) {
 
 }  // namespace
 
-void PageCheck(Program& p, ReportContext& r) {
-  if (r.lineCounter > (r.output == ReportOutput::Screen ? ScreenPageLimit : PrinterPageLimit))
-    BreakPage(p, r);
+void PageCheck(Program& p, ReportContext& r, KeptPageHeading* kept) {
+  if (PagePast(r)) BreakPage(p, r, kept);
 }
 
-void CountSheetHeading(Program& p, ReportContext& r) {
-  const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
+namespace {
+
+// One heading line (see PrintLineOf), its characters kept in `kept` when given; `made`
+// false when they could not be.
+template <class Layout>
+void HeadingLine(Printer& out, Layout layout, std::string* kept, bool& made) {
+  if (!PrintLineOf(out, layout, kept)) made = false;
+}
+
+// A kept line as HeadingLine printed it.
+void KeptLine(Printer& out, const std::string& line) {
+  if (char* room = out.LineRoom(line.size())) {
+    std::memcpy(room, line.data(), line.size());
+    out.LineWritten(line.size());
+    return;
+  }
+  out.Text(line);
+  out.LineEnd();
+}
+
+}  // namespace
+
+void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
+  std::string today = p.platform.Today();
   Printer& out = p.printer;
   ++r.pageNumber;
-  out.Tab(5).Text(StoreName(p, r.storeLine)).Tab(31).Text("End Of Month Inventory Report");
-  out.Tab(69).Text(p.platform.Today()).LineEnd();
-  out.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd();
-  out.Tab(5).Field(s.address2, 20).LineEnd();
-  out.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(StoreMonth(p, r.storeLine));
-  out.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
-  out.Tab(5).Field(s.address4, 20).LineEnd();
+  const bool fromKept = kept != nullptr && kept->made && kept->storeLine == r.storeLine &&
+                        kept->today == today && out.Column() == 1;
+  const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
+  auto pageLine = [&](std::string_view month) {
+    PrintLineOf(out, [&](auto& line) {
+      line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
+      line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
+    });
+  };
+  if (fromKept) {
+    for (int k = 0; k < 3; ++k) KeptLine(out, kept->lines[k]);
+    pageLine(kept->month);
+    KeptLine(out, kept->lines[3]);
+    out.LineEnd();
+    out.Text(Rule).LineEnd();
+    KeptLine(out, kept->lines[4]);
+    KeptLine(out, kept->lines[5]);
+    out.Text(Rule).LineEnd();
+    r.lineCounter += 10;
+    return;
+  }
+  const std::string name = StoreName(p, r.storeLine), month = StoreMonth(p, r.storeLine);
+  // A store's sheets have hundreds of pages: each line of the heading goes to the printer
+  // in one piece where it can, and with `kept` the lines the same on every page are kept.
+  bool made = kept != nullptr;
+  auto keep = [&](int k) { return kept != nullptr ? &kept->lines[k] : nullptr; };
+  HeadingLine(
+      out,
+      [&](auto& line) {
+        line.Tab(5).Text(name).Tab(31).Text("End Of Month Inventory Report");
+        line.Tab(69).Text(today).LineEnd();
+      },
+      keep(0), made);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address1, 20).Tab(39).Text("Count Sheet").LineEnd(); },
+      keep(1), made);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address2, 20).LineEnd(); }, keep(2), made);
+  pageLine(month);
+  HeadingLine(
+      out, [&](auto& line) { line.Tab(5).Field(s.address4, 20).LineEnd(); }, keep(3), made);
   out.LineEnd();
   out.Text(Rule).LineEnd();
-  out.Text("Stock").Tab(60).Text("Store  Sold").LineEnd();
-  out.Text("Number")
-      .Tab(12)
-      .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
-      .LineEnd();
+  HeadingLine(
+      out, [&](auto& line) { line.Text("Stock").Tab(60).Text("Store  Sold").LineEnd(); }, keep(4), made);
+  HeadingLine(
+      out,
+      [&](auto& line) {
+        line.Text("Number")
+            .Tab(12)
+            .Text("Description          Start  In  Out  Total Sold Count  YTD  Retail")
+            .LineEnd();
+      },
+      keep(5), made);
   out.Text(Rule).LineEnd();
   r.lineCounter += 10;
+  if (kept != nullptr) {
+    kept->made = made;
+    kept->storeLine = r.storeLine;
+    kept->today = std::move(today);
+    kept->month = month;
+  }
 }
 
 void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
@@ -78,10 +144,14 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
     return;
   }
   Printer& out = p.printer;
+  // Printed at the top of every page: each line in one piece where it can.
   out.Text(Rule).LineEnd();
-  out.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd();
-  out.Text("Number").Tab(12).Text("Description").Tab(26);
-  out.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
+  PrintLineOf(out,
+              [](auto& line) { line.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd(); });
+  PrintLineOf(out, [](auto& line) {
+    line.Text("Number").Tab(12).Text("Description").Tab(26);
+    line.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
+  });
   out.Text(Rule).LineEnd();
   r.lineCounter += 6;
   Paint(con, Palette::Screen);

@@ -4,6 +4,8 @@
 // output, the line counter, the page number and the group name.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/numfmt.h"
@@ -12,12 +14,32 @@
 #include "model/report_data.h"
 #include "ui/program.h"
 
+// A store's count-sheet page heading kept from one page to the next: the lines that are
+// the same on every page, as the printer received them, for the store line and the date
+// they were made with. Only the line with the page number is laid out again.
+struct KeptPageHeading {
+  bool made = false;
+  int16_t storeLine = 0;
+  std::string today;
+  std::string month;     // as the page line prints it
+  std::string lines[6];  // lines 1 to 3, 5, 8 and 9
+};
+
 // Breaks the page when the line counter is past the output's limit (screen 21, printer
-// 62) and starts the next page with the report's heading.
-void PageCheck(Program& p, ReportContext& r);
+// 62) and starts the next page with the report's heading (a count sheet's from `kept`,
+// when given: see CountSheetHeading).
+void PageCheck(Program& p, ReportContext& r, KeptPageHeading* kept = nullptr);
+// Whether PageCheck would break the page now: a listing asks this inline after each
+// line and calls PageCheck only then.
+inline bool PagePast(const ReportContext& r) {
+  constexpr int ScreenPageLimit = 21, PrinterPageLimit = 62;
+  return r.lineCounter > (r.output == ReportOutput::Screen ? ScreenPageLimit : PrinterPageLimit);
+}
 
 // The count sheet's 10-line page heading, to the printer: page number + 1, counter + 10.
-void CountSheetHeading(Program& p, ReportContext& r);
+// With `kept`, the lines that do not change are taken from it when it was made for this
+// store line and date, and otherwise kept there for the next page.
+void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept = nullptr);
 
 enum class HeadingForm { Screen, Printer };
 // Screen form: the group and store line and the column titles (counter + 5). Printer
@@ -25,6 +47,14 @@ enum class HeadingForm { Screen, Printer };
 void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form);
 // The form that matches r.output.
 void SummaryColumnHeadings(Program& p, ReportContext& r);
+
+// Whether a figure's number print item (sign, digits, space) takes at most
+// places + 2 characters: its magnitude has at most `places` digits.
+[[gnu::always_inline]] inline bool WithinPlaces(long value, int places) {
+  const long limit = places == 2 ? 100 : places == 3 ? 1000 : 10000;
+  return value > -limit && value < limit;
+}
+[[gnu::always_inline]] inline void PutWord(char* at, uint64_t word) { std::memcpy(at, &word, 8); }
 
 // The item lines, as print items for either kind of target. `total` is beginning + in -
 // out.
@@ -53,6 +83,64 @@ void SummaryItems(Out& out, const StockMasterRecord& master, const StoreFigures&
 // they do not fit there, and the items decide.
 bool CountSheetColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total);
 bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total);
+
+// The same lines again for the usual item, laid out at fixed places from `at` (room for
+// ColumnLine::Room): every figure within the places its column leaves before the next,
+// the price below 10000 once rounded, the summary's cost within its 8 places. They
+// return the line's length, or 0 when the item is not such an item: then the columns
+// above decide, and where they do not fit, the items. Every place up to the length is
+// written, so the room need not be blank first.
+[[gnu::always_inline]] inline size_t CountSheetLineQuickly(char* at, const ItemHead& head,
+                                                           const StoreFigures& s, long total) {
+  // Asked all at once, with one branch on the answer.
+  uint32_t cents = 0;
+  const bool usual = WithinPlaces(s.beginInventory, 4) & WithinPlaces(s.quantityIn, 3) &
+                     WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
+                     WithinPlaces(s.soldThisMonth, 3) & WithinPlaces(s.soldYearToDate, 4) &
+                     numfmt_detail::SmallCents(s.retailPrice, cents);
+  if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
+    return 0;
+  std::memcpy(at, head.chars, 32);
+  // Each figure's word runs into the next column, which the next word then writes.
+  PutWord(at + 32, ColumnLine::NumberWord(s.beginInventory));
+  PutWord(at + 38, ColumnLine::NumberWord(s.quantityIn));
+  PutWord(at + 43, ColumnLine::NumberWord(s.quantityOut));
+  PutWord(at + 48, ColumnLine::NumberWord(total));
+  PutWord(at + 54, ColumnLine::NumberWord(s.soldThisMonth));
+  std::memcpy(at + 59, "_____   ", 8);
+  PutWord(at + 65, ColumnLine::NumberWord(s.soldYearToDate));
+  // tmpl::Money below 10000: the whole part in four, the point, the cents.
+  numfmt_detail::FourDigitsInto(at + 71, cents / 100);
+  at[75] = '.';
+  std::memcpy(at + 76, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
+  return 78;
+}
+[[gnu::always_inline]] inline size_t SummaryLineQuickly(char* at, const ItemHead& head, const StoreFigures& s,
+                                                        long total) {
+  uint32_t cents = 0;
+  const bool usual = (head.costMoney5Length == 8) & WithinPlaces(s.beginInventory, 3) &
+                     WithinPlaces(s.quantityIn, 2) & WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
+                     WithinPlaces(s.soldThisMonth, 4) & WithinPlaces(s.countedQuantity, 3) &
+                     WithinPlaces(s.soldYearToDate, 3) & numfmt_detail::SmallCents(s.retailPrice, cents);
+  if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
+    return 0;
+  std::memcpy(at, head.chars, 32);
+  at[25] = ' ';
+  PutWord(at + 26, ColumnLine::NumberWord(s.beginInventory));
+  PutWord(at + 31, ColumnLine::NumberWord(s.quantityIn));
+  PutWord(at + 35, ColumnLine::NumberWord(s.quantityOut));
+  PutWord(at + 40, ColumnLine::NumberWord(total));
+  PutWord(at + 47, ColumnLine::NumberWord(s.soldThisMonth));
+  PutWord(at + 53, ColumnLine::NumberWord(s.countedQuantity));
+  PutWord(at + 58, ColumnLine::NumberWord(s.soldYearToDate));
+  // tmpl::Money5 below 10000: a blank, the whole part in four, the point, the cents.
+  at[63] = ' ';
+  numfmt_detail::FourDigitsInto(at + 64, cents / 100);
+  at[68] = '.';
+  std::memcpy(at + 69, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
+  std::memcpy(at + 71, head.costMoney5, 8);
+  return 79;
+}
 
 // One listed item of master record m to the report's target: the count sheet's line, or
 // a summary's; then counter + 1 and PageCheck.

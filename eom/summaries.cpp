@@ -21,6 +21,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
   if (selection.abandoned) return;
   r.output = ChooseOutput(p);
   const ItemFiles files(p);
+  GroupedListing listing(p, files);
   for (int k = 1; k <= selection.count; ++k) {
     r.storeLine = selection.lines[k];
     r.lineCounter = 0;
@@ -37,7 +38,7 @@ void PrintSummary(Program& p, ReportContext::Type type) {
       if (!endOfMonth) con.At(15, 5).Text("Searching For Records");
       SummaryReportHeading(p, r);
     }
-    ListStoreByGroup(p, r, files);
+    ListStoreByGroup(p, r, files, listing);
     if (r.output == ReportOutput::Screen) con.WaitAnyKey();
     StoreSummary(p, r);
   }

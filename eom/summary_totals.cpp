@@ -1,6 +1,7 @@
 #include "eom/summary_totals.h"
 
 #include "core/numfmt.h"
+#include "core/print_line.h"
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
 #include "ui/palette.h"
@@ -27,15 +28,7 @@ void ResetReportTotals(ReportContext& r) {
 
 void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
                      long total) {
-  const double costPrice = files.CostPrice(m);
-  ++r.itemCount;
-  if (EndOfMonth(r)) {
-    r.groupValue += s.countedQuantity * costPrice;
-    r.groupCostOfSales += s.soldThisMonth * costPrice;
-  } else {
-    r.groupValue += static_cast<double>(total) * costPrice;
-  }
-  r.marginSum += ItemMargin(s.retailPrice, costPrice);
+  AddToGroup(r, s, total, files.CostPrice(m));
   SummaryItemLine(p, r, files, m, s, total);
 }
 
@@ -59,14 +52,25 @@ void GroupTotals(Program& p, ReportContext& r) {
   const bool screen = r.output == ReportOutput::Screen;
   PrintTarget& out = ReportTarget(p, r);
   if (screen) Paint(p.con, Palette::Form);
+  // A store's summary ends a group every few lines: each line goes in one piece where it
+  // can (see PrintLineOf).
   out.LineEnd();
-  out.Tab(20).Text("Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, r.groupValue).LineEnd();
+  PrintLineOf(out, [&](auto& line) {
+    line.Tab(20)
+        .Text("Group Total Value of Inventory on Hand  ")
+        .Using(tmpl::Dollars, r.groupValue)
+        .LineEnd();
+  });
   if (EndOfMonth(r)) {
     // The screen's caption has two spaces before the figure, the printer's three.
-    out.Tab(33).Text(screen ? "Cost Value of Goods Sold  " : "Cost Value of Goods Sold   ");
-    out.Using(tmpl::Dollars, r.groupCostOfSales).LineEnd();
+    PrintLineOf(out, [&](auto& line) {
+      line.Tab(33).Text(screen ? "Cost Value of Goods Sold  " : "Cost Value of Goods Sold   ");
+      line.Using(tmpl::Dollars, r.groupCostOfSales).LineEnd();
+    });
   }
-  out.Tab(39).Text("Margin of Profit  ").Number(static_cast<long>(r.groupAverage)).Text("%").LineEnd();
+  PrintLineOf(out, [&](auto& line) {
+    line.Tab(39).Text("Margin of Profit  ").Number(static_cast<long>(r.groupAverage)).Text("%").LineEnd();
+  });
   if (!screen) out.LineEnd();
   r.lineCounter += 5;
   if (screen) {

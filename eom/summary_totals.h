@@ -7,8 +7,19 @@
 #include "model/report_data.h"
 #include "ui/program.h"
 
-// Adds a listed item (master record m) to the group's count, value (and cost of sales
-// for the end of month) and margin sum, then prints its line.
+// Adds a listed item of cost `costPrice` to the group's count, value (and cost of sales
+// for the end of month) and margin sum. Inline: a summary adds every line it lists.
+inline void AddToGroup(ReportContext& r, const StoreFigures& s, long total, double costPrice) {
+  ++r.itemCount;
+  if (r.reportType == ReportContext::Type::EomSummary) {
+    r.groupValue += s.countedQuantity * costPrice;
+    r.groupCostOfSales += s.soldThisMonth * costPrice;
+  } else {
+    r.groupValue += static_cast<double>(total) * costPrice;
+  }
+  r.marginSum += ItemMargin(s.retailPrice, costPrice);
+}
+// AddToGroup for master record m, then its line.
 void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16_t m, const StoreFigures& s,
                      long total);
 // At the end of each group: nothing for a group without listed items; otherwise the

@@ -38,6 +38,10 @@ ItemHead HeadOf(const uint8_t* b) {
   // A select rather than a branch: the compiler does the 32 bytes at once.
   for (char& c : h.chars) c = c == '\0' ? ' ' : c;
   h.costPrice = rec::getDouble(b + 49);
+  char cost[NumberRoom];
+  const size_t n = FormatWithTemplateInto(cost, tmpl::Money5, h.costPrice);
+  h.costMoney5Length = n == sizeof h.costMoney5 ? static_cast<uint8_t>(n) : 0;
+  std::memcpy(h.costMoney5, cost, sizeof h.costMoney5);
   return h;
 }
 
@@ -89,16 +93,27 @@ StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
 }
 
 std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
-  if (line < 1 || line > ItemStoreLineCount) return std::vector<StoreFigures>(1);
-  // Master records 1 to `items` have this line's record in the copy.
-  const long held = storeLines.Count();
-  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
-  std::vector<StoreFigures> figures(static_cast<size_t>(items) + 1);
-  if (items == 0) return figures;
-  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
-  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += ItemStoreLineCount * StoreStockRecord::Length)
-    figures[m] = StoreFigures::At(b);
+  std::vector<StoreFigures> figures;
+  FiguresOfLine(line, figures);
   return figures;
+}
+
+void ItemFiles::FiguresOfLine(int line, std::vector<StoreFigures>& figures) const {
+  // Master records 1 to `items` have this line's record in the copy.
+  const long held = line < 1 || line > ItemStoreLineCount ? 0 : storeLines.Count();
+  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
+  figures.resize(static_cast<size_t>(items) + 1);
+  figures[0] = StoreFigures{};
+  if (items == 0) return;
+  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
+  constexpr size_t Step = ItemStoreLineCount * StoreStockRecord::Length;
+  // Each record is a few steps of the memory's own look-ahead from the last: asked for
+  // far enough ahead that it is there when its turn comes.
+  constexpr size_t Ahead = 16;
+  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += Step) {
+    if (m + Ahead <= static_cast<size_t>(items)) __builtin_prefetch(b + Ahead * Step);
+    figures[m] = StoreFigures::At(b);
+  }
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
@@ -115,16 +130,6 @@ std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory&
     lines.push_back(StoreLine(p.StockIndex[i].masterRecord, line));
   }
   return lines;
-}
-
-long long ItemMargin(float retailPrice, double costPrice) {
-  constexpr double Limit = 999999999999.0;
-  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
-  if (std::isnan(margin)) return 0;
-  margin = RoundHalfEven(margin);
-  if (margin > Limit) return static_cast<long long>(Limit);
-  if (margin < -Limit) return -static_cast<long long>(Limit);
-  return static_cast<long long>(margin);
 }
 
 long long AverageOf(long long sum, long count) {

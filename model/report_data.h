@@ -3,12 +3,14 @@
 // and margin, and a store's name and month as printed.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/numfmt.h"
 #include "core/record_view.h"
 #include "core/records.h"
 #include "model/file_names.h"
@@ -39,11 +41,16 @@ struct StoreFigures {
 
 // What a listed line prints of an item before its store figures (columns 1 to 32): its
 // stock number's 9 characters, a blank, its description's first 20, blanks; zero bytes
-// as blanks. A listing of fifteen stores prints an item up to fifteen times.
+// as blanks. And its cost as the summaries print it, the same on every store's line. A
+// listing of fifteen stores prints an item up to fifteen times.
 constexpr size_t ItemHeadWidth = 32;
 struct ItemHead {
   char chars[ItemHeadWidth];
   double costPrice;
+  // The cost through tmpl::Money5 when that takes its 8 places (it is 0 and the bytes
+  // are not set when the cost does not fit them).
+  char costMoney5[8];
+  uint8_t costMoney5Length;
 };
 // The head of the StockMasterRecord whose bytes are at `b`.
 ItemHead HeadOf(const uint8_t* b);
@@ -89,8 +96,11 @@ struct ItemFiles {
   }
   // The figures of store line `line` of every master record the store file's copy holds,
   // at [m] for record m, read in one pass down the file: a walk in category order then
-  // finds them close together rather than each in a record far from the last.
+  // finds them close together rather than each in a record far from the last. The
+  // second form fills `figures` as the first returns them, reusing its room from one
+  // store to the next.
   std::vector<StoreFigures> FiguresOfLine(int line) const;
+  void FiguresOfLine(int line, std::vector<StoreFigures>& figures) const;
   // The description of category `code`, or "?????" when no record has it.
   const std::string& CategoryName(const std::string& code) const;
   RecordView masters;
@@ -126,7 +136,16 @@ inline long BookTotal(const StoreStockRecord& s) { return BookTotal(StoreFigures
 // absurd that the margin has no 64-bit value still give a number: it is held at
 // +/- 999999999999 (so that a sum over any group still fits), and a margin that is not a number at all (a
 // damaged record) is 0.
-long long ItemMargin(float retailPrice, double costPrice);
+// Inline: a summary takes the margin of every line it lists.
+inline long long ItemMargin(float retailPrice, double costPrice) {
+  constexpr double Limit = 999999999999.0;
+  double margin = (static_cast<double>(retailPrice) - costPrice) / static_cast<double>(retailPrice) * 100;
+  if (std::isnan(margin)) return 0;
+  margin = RoundHalfEven(margin);
+  if (margin > Limit) return static_cast<long long>(Limit);
+  if (margin < -Limit) return -static_cast<long long>(Limit);
+  return static_cast<long long>(margin);
+}
 // sum / count rounded half to even; 0 when count is 0.
 long long AverageOf(long long sum, long count);
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "eom/report_framework.h"
+#include "eom/report_pages.h"
 #include "eom/reports.h"
 #include "eom_fixture.h"
 
@@ -129,6 +131,59 @@ TEST_F(CountSheetsTest, AStoreListedTwicePrintsTwoSheetsFromPageOne) {
   EXPECT_NE(middle.find("South Store"), std::string::npos);
   EXPECT_EQ(middle.find("GROUP"), std::string::npos) << "store 2 carries nothing: heading only";
   EXPECT_EQ(middle.back(), '\f');
+}
+
+// The heading a store's count sheet keeps for its later pages prints, page after page,
+// what a heading made afresh prints: for awkward store records, across the page numbers
+// that widen the page item, and when the date turns over between two pages.
+TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
+  Start();
+  struct Case {
+    const char* name;
+    int16_t line;
+    std::function<void(StoreInfoRecord&)> change;
+  };
+  const std::string nuls("AB\0\0CD", 6);
+  const Case cases[] = {
+      {"the store of the other tests", 1, [](StoreInfoRecord&) {}},
+      {"a record never written", 1, [](StoreInfoRecord& s) { s = StoreInfoRecord{}; }},
+      {"NULs inside the texts", 1,
+       [&](StoreInfoRecord& s) {
+         s.name = FieldText(nuls, 25);
+         s.address1 = s.address3 = FieldText(nuls, 20);
+         s.currentMonth = std::string("MA\0CH", 5) + std::string(5, '\0');
+       }},
+      {"every text at its full width, code page 437 bytes among them", 2,
+       [](StoreInfoRecord& s) {
+         s.name = std::string(25, '\xDB');
+         s.address1 = s.address2 = s.address3 = s.address4 = std::string(20, 'W');
+         s.currentMonth = std::string(10, '\xC4');
+       }},
+      {"a store line beyond the table", 31, [](StoreInfoRecord&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.line < static_cast<int>(p().StoreTable.size()))
+      c.change(p().StoreTable[static_cast<size_t>(c.line)]);
+    auto pages = [&](KeptPageHeading* kept) {
+      p().printer.Flush();
+      const size_t from = Printed().size();
+      ReportContext r;
+      r.reportType = ReportContext::Type::CountSheet;
+      r.storeLine = c.line;
+      for (int page = 1; page <= 120; ++page) {
+        platform.today = page < 60 ? "03-15-2026" : "03-16-2026";
+        CountSheetHeading(p(), r, kept);
+        p().printer.FormFeed();
+      }
+      p().printer.Flush();
+      return Printed().substr(from);
+    };
+    const std::string fresh = pages(nullptr);
+    KeptPageHeading kept;
+    EXPECT_EQ(pages(&kept), fresh);
+    EXPECT_TRUE(kept.made) << "every unchanging line is kept";
+  }
 }
 
 TEST_F(CountSheetsTest, AbandonPrintsNothing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -37,28 +38,44 @@ struct Records {
 using Columns = bool (*)(ColumnLine&, const ItemHead&, const StoreFigures&, long);
 using Items = void (*)(Captured&, const StockMasterRecord&, const StoreFigures&, long);
 
-// What the items print, and what the columns lay out when they claim the line.
+using Quickly = size_t (*)(char*, const ItemHead&, const StoreFigures&, long);
+
+// What the items print, what the columns lay out when they claim the line, and what the
+// fixed places lay out when they claim it.
 struct Printed {
   std::string items;
   bool fits = false;
   std::string columns;
+  bool quick = false;
+  std::string quickly;
 };
 
-Printed PrintBoth(const Records& r, Columns columns, Items items) {
+struct Layouts {
+  Columns columns;
+  Quickly quickly;
+};
+
+Printed PrintBoth(const Records& r, Layouts layouts, Items items) {
   const StoreFigures decoded = StoreFigures::Of(StoreStockRecord::decode(r.store));
   Captured out;
   items(out, StockMasterRecord::decode(r.master), decoded, BookTotal(decoded));
-  Printed printed{out.bytes, false, {}};
+  Printed printed{out.bytes, false, {}, false, {}};
   char room[ColumnLine::Room];
   ColumnLine line(room);
   const StoreFigures read = StoreFigures::At(r.store);
-  printed.fits = columns(line, HeadOf(r.master), read, BookTotal(read));
+  const ItemHead head = HeadOf(r.master);
+  printed.fits = layouts.columns(line, head, read, BookTotal(read));
   if (printed.fits) printed.columns = std::string(room, line.Length()) + "\r\n";
+  // Room that is not blank: the fixed places must write every character of the line.
+  std::memset(room, 'x', sizeof room);
+  const size_t length = layouts.quickly(room, head, read, BookTotal(read));
+  printed.quick = length > 0;
+  if (printed.quick) printed.quickly = std::string(room, length) + "\r\n";
   return printed;
 }
 
-const Columns CountSheet = CountSheetColumns;
-const Columns Summary = SummaryColumns;
+const Layouts CountSheet{CountSheetColumns, CountSheetLineQuickly};
+const Layouts Summary{SummaryColumns, SummaryLineQuickly};
 void CountSheetOn(Captured& out, const StockMasterRecord& m, const StoreFigures& s, long total) {
   CountSheetItems(out, m, s, total);
 }
@@ -93,6 +110,9 @@ struct Case {
   Records records;
   bool countSheetFits;
   bool summaryFits;
+  // Whether the fixed places claim the line (where they do not, the columns decide).
+  bool countSheetQuick;
+  bool summaryQuick;
 };
 
 const std::string Nuls("AB\0\0\0CD\0\0\0\0\0\0\0", 14);
@@ -100,15 +120,15 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 const Case Cases[] = {
-    {"an ordinary item", Item([](auto&, auto&) {}), true, true},
+    {"an ordinary item", Item([](auto&, auto&) {}), true, true, true, true},
     {"NULs in the stock number and the description", Item([](auto& m, auto&) {
        m.stockNumber = Nuls;
        m.description = std::string(35, '\0');
      }),
-     true, true},
+     true, true, true, true},
     {"a description of spaces and a code page 437 byte",
-     Item([](auto& m, auto&) { m.description = std::string(19, ' ') + "\xDB"; }), true, true},
-    {"every figure zero", Item([](auto&, auto& s) { s = StoreStockRecord{}; }), true, true},
+     Item([](auto& m, auto&) { m.description = std::string(19, ' ') + "\xDB"; }), true, true, true, true},
+    {"every figure zero", Item([](auto&, auto& s) { s = StoreStockRecord{}; }), true, true, false, false},
     {"negative figures that fit their columns", Item([](auto&, auto& s) {
        s.beginInventory = -999;
        s.quantityIn = -9;
@@ -117,7 +137,7 @@ const Case Cases[] = {
        s.soldThisMonth = -9;
        s.soldYearToDate = -99;
      }),
-     true, true},
+     true, true, true, true},
     {"a figure of four digits at each column's edge", Item([](auto&, auto& s) {
        s.beginInventory = 9999;
        s.quantityIn = 99;
@@ -126,40 +146,63 @@ const Case Cases[] = {
        s.countedQuantity = 999;
        s.soldYearToDate = 999;
      }),
-     true, false},
+     true, false, true, false},
     {"an in of three digits runs into the summary's out", Item([](auto&, auto& s) { s.quantityIn = 100; }),
-     true, false},
+     true, false, true, false},
     {"the largest figures", Item([](auto&, auto& s) {
        s.beginInventory = 32767;
        s.quantityIn = 32767;
        s.quantityOut = -32768;
        s.soldYearToDate = 32767;
      }),
-     false, false},
+     false, false, false, false},
     {"a book total of five digits", Item([](auto&, auto& s) {
        s.beginInventory = 9999;
        s.quantityIn = 999;
        s.quantityOut = -999;
      }),
-     false, false},
-    {"the largest price of four places", Item([](auto&, auto& s) { s.retailPrice = 9999.99f; }), true, true},
-    {"a price that ends at column 80 of the count sheet",
-     Item([](auto&, auto& s) { s.retailPrice = 12345.5f; }), false, true},
-    {"a price that rounds up to the next whole", Item([](auto&, auto& s) { s.retailPrice = 0.999f; }), true,
-     true},
-    {"an infinite price (a damaged record)",
-     Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(Infinity); }), true, true},
-    {"a price that is not a number", Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(NaN); }),
+     false, false, false, false},
+    {"the largest price of four places", Item([](auto&, auto& s) { s.retailPrice = 9999.99f; }), true, true,
      true, true},
-    {"a negative cost", Item([](auto& m, auto&) { m.costPrice = -5.25; }), true, true},
-    {"a cost too large for any field", Item([](auto& m, auto&) { m.costPrice = 1e15; }), true, false},
-    {"a cost that is not a number", Item([](auto& m, auto&) { m.costPrice = NaN; }), true, true},
-    {"a cost of five places ends the summary's line at column 79",
-     Item([](auto& m, auto&) { m.costPrice = 10000; }), true, true},
-    {"a cost of six places runs past column 80", Item([](auto& m, auto&) { m.costPrice = 100000; }), true,
+    {"a price that ends at column 80 of the count sheet",
+     Item([](auto&, auto& s) { s.retailPrice = 12345.5f; }), false, true, false, false},
+    {"a price that rounds up to the next whole", Item([](auto&, auto& s) { s.retailPrice = 0.999f; }), true,
+     true, true, true},
+    {"an infinite price (a damaged record)",
+     Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(Infinity); }), true, true, false, false},
+    {"a price that is not a number", Item([](auto&, auto& s) { s.retailPrice = static_cast<float>(NaN); }),
+     true, true, false, false},
+    {"a negative cost", Item([](auto& m, auto&) { m.costPrice = -5.25; }), true, true, true, true},
+    {"a cost too large for any field", Item([](auto& m, auto&) { m.costPrice = 1e15; }), true, false, true,
      false},
+    {"a cost that is not a number", Item([](auto& m, auto&) { m.costPrice = NaN; }), true, true, true, true},
+    {"a cost of five places ends the summary's line at column 79",
+     Item([](auto& m, auto&) { m.costPrice = 10000; }), true, true, true, true},
+    {"a cost of six places runs past column 80", Item([](auto& m, auto&) { m.costPrice = 100000; }), true,
+     false, true, false},
     {"a price wider than the summary's field moves the cost on",
-     Item([](auto&, auto& s) { s.retailPrice = 123456.0f; }), false, false},
+     Item([](auto&, auto& s) { s.retailPrice = 123456.0f; }), false, false, false, false},
+    {"a price that rounds to 10000", Item([](auto&, auto& s) { s.retailPrice = 9999.996f; }), false, true,
+     false, false},
+    {"count sheet figures at the widest its fixed places take", Item([](auto&, auto& s) {
+       s.beginInventory = -9999;
+       s.quantityIn = 999;
+       s.quantityOut = -999;
+       s.soldThisMonth = -999;
+       s.soldYearToDate = -9999;
+     }),
+     true, false, true, false},
+    {"summary figures at the widest its fixed places take", Item([](auto&, auto& s) {
+       s.beginInventory = -999;
+       s.quantityIn = -99;
+       s.quantityOut = 999;
+       s.soldThisMonth = -9999;
+       s.countedQuantity = -999;
+       s.soldYearToDate = -999;
+     }),
+     false, true, false, true},
+    {"a cost of the widest the summary's fixed places take",
+     Item([](auto& m, auto&) { m.costPrice = -9999.994; }), true, true, true, true},
 };
 
 TEST(ItemColumns, PrintWhatTheItemsPrintWhereTheyFit) {
@@ -175,6 +218,12 @@ TEST(ItemColumns, PrintWhatTheItemsPrintWhereTheyFit) {
     if (summary.fits) {
       EXPECT_EQ(summary.columns, summary.items);
     }
+    EXPECT_EQ(count.quick, c.countSheetQuick) << "count sheet: " << count.items;
+    EXPECT_EQ(summary.quick, c.summaryQuick) << "summary: " << summary.items;
+    for (const Printed& printed : {count, summary})
+      if (printed.quick) {
+        EXPECT_EQ(printed.quickly, printed.items);
+      }
   }
 }
 
@@ -192,12 +241,40 @@ TEST(ItemColumns, EveryFigurePrintsAsItsItem) {
       if (printed.fits) {
         ASSERT_EQ(printed.columns, printed.items) << v;
       }
+      if (printed.quick) {
+        ASSERT_EQ(printed.quickly, printed.items) << v;
+      }
     }
     // Small figures are the usual ones: they must be laid out at their columns.
     if (v >= 0 && v <= 99) {
       ASSERT_TRUE(PrintBoth(r, CountSheet, CountSheetOn).fits) << v;
     }
   }
+}
+
+// Each figure alone from -10000 to 10000, the others as an ordinary item's: the fixed
+// places of each column claim a line exactly where the columns fit it, and print it as
+// the items do.
+TEST(ItemColumns, TheFixedPlacesTakeEachColumnToItsEdge) {
+  using Figure = int16_t StoreStockRecord::*;
+  const Figure figures[] = {&StoreStockRecord::beginInventory, &StoreStockRecord::quantityIn,
+                            &StoreStockRecord::quantityOut,    &StoreStockRecord::countedQuantity,
+                            &StoreStockRecord::soldThisMonth,  &StoreStockRecord::soldYearToDate};
+  for (Figure figure : figures)
+    for (int v = -10000; v <= 10000; ++v) {
+      const Records r = Item([&](auto&, auto& s) { s.*figure = static_cast<int16_t>(v); });
+      for (auto [layouts, items] : {std::pair{CountSheet, &CountSheetOn}, std::pair{Summary, &SummaryOn}}) {
+        const Printed printed = PrintBoth(r, layouts, items);
+        // Only the book total may outgrow the look-up of four digits the fixed places use.
+        const long total = BookTotal(StoreFigures::At(r.store));
+        if (total > -10000 && total < 10000) {
+          ASSERT_EQ(printed.quick, printed.fits) << v;
+        }
+        if (printed.quick) {
+          ASSERT_EQ(printed.quickly, printed.items) << v;
+        }
+      }
+    }
 }
 
 }  // namespace

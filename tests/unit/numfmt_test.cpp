@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +109,19 @@ TEST(NumFmt, ParseNumber) {
       {"1e999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.line), c.value) << "'" << c.line << "'";
+}
+
+// Every whole part a money field lays out in four places, against the C library's
+// right-aligned digits.
+TEST(NumFmt, FourDigitsAsTheLibraryPadsThem) {
+  for (unsigned n = 0; n < 10000; ++n) {
+    char want[8];
+    std::snprintf(want, sizeof want, "%4u", n);
+    char got[4];
+    numfmt_detail::FourDigitsInto(got, n);
+    ASSERT_EQ(std::string(got, 4), std::string(want, 4)) << n;
+    ASSERT_EQ(std::string(numfmt_detail::FourDigits[n].data(), 4), std::string(want, 4)) << n;
+  }
 }
 
 TEST(NumFmt, RoundHalfEven) {
