@@ -635,6 +635,9 @@ struct CursesTerminal::State {
       Draw();
       return;
     }
+    // Most keys change nothing on the screen: one comparison of the whole of it says so.
+    if (std::memcmp(&cells, &last, sizeof last) == 0 && cursorRow == shownRow && cursorCol == shownCol)
+      return;
     writing = 1;
     int rows = std::min(LINES, ScreenRows);
     bool changed = false;
