@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/wide_sort.h"
 #include "model/write_turn.h"
 
 bool StockNumberLess(std::string_view a, std::string_view b) {
@@ -74,10 +75,9 @@ bool SortDistinct(std::vector<SortKey>::iterator from, std::vector<SortKey>::ite
   const size_t n = static_cast<size_t>(to - from);
   if (n > 0x10000 || !std::all_of(from, to, [](const SortKey& k) { return (k.low & 0xFFFF) == 0; }))
     return false;
-  using Wide = unsigned __int128;
-  std::vector<Wide> wide(n);
-  for (size_t i = 0; i < n; ++i) wide[i] = Wide{from[i].high} << 64 | from[i].low | i;
-  std::sort(wide.begin(), wide.end());
+  std::vector<WideKey> wide(n);
+  for (size_t i = 0; i < n; ++i) wide[i] = WideKey{from[i].high} << 64 | from[i].low | i;
+  SortWideKeys(wide);
   for (size_t i = 1; i < n; ++i)
     if (wide[i] >> 16 == wide[i - 1] >> 16) return false;
   std::vector<SortKey> sorted(n);
