@@ -84,6 +84,13 @@ void SummaryItems(Out& out, const StockMasterRecord& master, const StoreFigures&
 bool CountSheetColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total);
 bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total);
 
+// Whether every one holds, each asked (none skipped): one branch on the answer, not one
+// per question.
+template <class... Holds>
+[[gnu::always_inline]] inline bool EveryOne(Holds... holds) {
+  return (static_cast<unsigned>(holds) & ...) != 0;
+}
+
 // The same lines again for the usual item, laid out at fixed places from `at` (room for
 // ColumnLine::Room): every figure within the places its column leaves before the next,
 // the price below 10000 once rounded, the summary's cost within its 8 places. They
@@ -94,10 +101,10 @@ bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& 
                                                            const StoreFigures& s, long total) {
   // Asked all at once, with one branch on the answer.
   uint32_t cents = 0;
-  const bool usual = WithinPlaces(s.beginInventory, 4) & WithinPlaces(s.quantityIn, 3) &
-                     WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
-                     WithinPlaces(s.soldThisMonth, 3) & WithinPlaces(s.soldYearToDate, 4) &
-                     numfmt_detail::SmallCents(s.retailPrice, cents);
+  const bool usual =
+      EveryOne(WithinPlaces(s.beginInventory, 4), WithinPlaces(s.quantityIn, 3),
+               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 3),
+               WithinPlaces(s.soldYearToDate, 4), numfmt_detail::SmallCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
@@ -118,10 +125,11 @@ bool SummaryColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& 
 [[gnu::always_inline]] inline size_t SummaryLineQuickly(char* at, const ItemHead& head, const StoreFigures& s,
                                                         long total) {
   uint32_t cents = 0;
-  const bool usual = (head.costMoney5Length == 8) & WithinPlaces(s.beginInventory, 3) &
-                     WithinPlaces(s.quantityIn, 2) & WithinPlaces(s.quantityOut, 3) & WithinPlaces(total, 4) &
-                     WithinPlaces(s.soldThisMonth, 4) & WithinPlaces(s.countedQuantity, 3) &
-                     WithinPlaces(s.soldYearToDate, 3) & numfmt_detail::SmallCents(s.retailPrice, cents);
+  const bool usual =
+      EveryOne(head.costMoney5Length == 8, WithinPlaces(s.beginInventory, 3), WithinPlaces(s.quantityIn, 2),
+               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 4),
+               WithinPlaces(s.countedQuantity, 3), WithinPlaces(s.soldYearToDate, 3),
+               numfmt_detail::SmallCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
