@@ -403,17 +403,10 @@ struct CursesTerminal::State {
     for (int b = 0; b < 256; ++b) {
       Glyph& g = glyphs[static_cast<size_t>(b)];
       if (utf8) {
-        char32_t c = Cp437ToUnicode(static_cast<uint8_t>(b));
-        if (c < 0x80) {
-          g.bytes[g.size++] = static_cast<char>(c);
-        } else if (c < 0x800) {
-          g.bytes[g.size++] = static_cast<char>(0xC0 | (c >> 6));
-          g.bytes[g.size++] = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-          g.bytes[g.size++] = static_cast<char>(0xE0 | (c >> 12));
-          g.bytes[g.size++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-          g.bytes[g.size++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        const char byte = static_cast<char>(b);
+        const std::string chars = Cp437ToUtf8(std::string_view(&byte, 1));
+        g.size = static_cast<uint8_t>(std::min(chars.size(), g.bytes.size()));
+        std::memcpy(g.bytes.data(), chars.data(), g.size);
       } else if (b >= 176 && b <= 223) {
         // Without Unicode, the terminal's own line and block characters stand in for the
         // frames, as curses maps them: through the terminal's table (acsc) where it has
