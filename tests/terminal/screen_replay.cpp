@@ -215,10 +215,12 @@ int Cells() {
   std::string line;
   int row = 0;
   int c;
+  // tmux writes an attribute when it changes from the cell before, the last cell of the
+  // row above included: a row without any starts in the colours the row above ended in.
+  std::string fg = "39", bg = "49";
+  bool bold = false, blink = false, reverse = false, lines = false;
   while (true) {
     ++row;
-    std::string fg = "39", bg = "49";
-    bool bold = false, blink = false, reverse = false, lines = false;
     int col = 0;
     std::string blanks;  // written out once a cell that can be seen follows them
     for (c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
