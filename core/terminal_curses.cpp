@@ -379,17 +379,26 @@ struct CursesTerminal::State {
     const std::string blink = (noColourVideo & 8) ? "" : Capability("blink");
     const std::string bold = (noColourVideo & 32) ? "" : Capability("bold");
     const std::string reverse = (noColourVideo & 4) ? "" : Capability("rev");
+    // Each colour's string formatted once, for the 256 attribute bytes that use them.
+    std::array<std::string, 16> foregrounds;
+    std::array<std::string, 8> backgrounds;
+    if (colours != Colours::None) {
+      for (int c = 0; c < 16; ++c)
+        foregrounds[static_cast<size_t>(c)] =
+            Foreground(CgaToCurses[c & 7] + (colours == Colours::Sixteen ? (c & 8) : 0));
+      for (int c = 0; c < 8; ++c) backgrounds[static_cast<size_t>(c)] = Background(CgaToCurses[c]);
+    }
     for (int attr = 0; attr < 256; ++attr) {
       int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
       std::string s = attributesOff;
       if (attr & 0x80) s += blink;
       switch (colours) {
         case Colours::Sixteen:
-          s += Foreground(CgaToCurses[fg & 7] + (fg & 8)) + Background(CgaToCurses[bg]);
+          s += foregrounds[static_cast<size_t>(fg)] + backgrounds[static_cast<size_t>(bg)];
           break;
         case Colours::Eight:
           if (fg & 8) s += bold;
-          s += Foreground(CgaToCurses[fg & 7]) + Background(CgaToCurses[bg]);
+          s += foregrounds[static_cast<size_t>(fg)] + backgrounds[static_cast<size_t>(bg)];
           break;
         case Colours::None:
           if (fg & 8) s += bold;
