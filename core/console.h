@@ -115,8 +115,21 @@ class Console : public PrintTarget {
   // Called when the key has come (the reads another terminal's commit waits for are
   // taken again).
   void SetAfterKeyWait(std::function<void()> call) { afterKeyWait_ = std::move(call); }
+  // Both at once for `owner`, and taken away only by the same owner: the owner that
+  // comes after another on this console keeps its own when the first one goes.
+  void SetKeyWaits(const void* owner, std::function<void()> before, std::function<void()> after) {
+    keyWaitsOwner_ = owner;
+    beforeKeyWait_ = std::move(before);
+    afterKeyWait_ = std::move(after);
+  }
+  void DropKeyWaits(const void* owner) {
+    if (owner != keyWaitsOwner_) return;
+    SetKeyWaits(nullptr, nullptr, nullptr);
+  }
   // A key if one comes within `milliseconds`, otherwise "".
   std::string PollKey(int milliseconds);
+  // Whether the next key wait will find its key already typed.
+  bool KeyWaiting() { return terminal_.KeyWaiting(); }
   static int KeyCode(const std::string& key);
   // "Press any Key to Go On" in colour 4 on 7, then one key.
   void WaitAnyKey();
@@ -180,4 +193,5 @@ class Console : public PrintTarget {
   long scrolls_ = 0;  // lets the line editor follow its echo when the screen scrolls
   std::function<void()> beforeKeyWait_;
   std::function<void()> afterKeyWait_;
+  const void* keyWaitsOwner_ = nullptr;
 };

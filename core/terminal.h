@@ -37,6 +37,9 @@ class Terminal {
     (void)milliseconds;
     return "";
   }
+  // Whether a key is already there to be read, typed ahead of the wait (a backend that
+  // cannot tell says no: the wait then goes as for a key still to come).
+  virtual bool KeyWaiting() { return false; }
   virtual void Beep() = 0;
   // Leave the screen to a command, and take it back afterwards.
   virtual void Suspend() = 0;

@@ -7,6 +7,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -207,6 +208,7 @@ struct CursesTerminal::State {
   bool utf8 = false;
   Colours colours = Colours::None;
   int outFd = STDOUT_FILENO;
+  int inFd = STDIN_FILENO;
 
   // What the terminal shows, once `shown` is set: a screen that changes a few cells
   // sends only those, and one that changes nothing sends nothing.
@@ -781,6 +783,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::OpenOn(const char* term, FILE* o
   const char* codeset = nl_langinfo(CODESET);
   state->utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   state->outFd = fileno(out);
+  state->inFd = fileno(in);
 
   cbreak();
   noecho();
@@ -838,6 +841,13 @@ std::string CursesTerminal::PollKey(int milliseconds) {
   else
     state_->Unread(ch);
   return ReadKey();
+}
+
+bool CursesTerminal::KeyWaiting() {
+  // Asked of the input itself, so that nothing is read: a key curses already holds is
+  // not seen, and the wait then goes as for a key still to come.
+  pollfd input{state_->inFd, POLLIN, 0};
+  return ::poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }
 
 std::string CursesTerminal::ReadKey() {

@@ -24,6 +24,7 @@ class CursesTerminal : public Terminal {
   void Present(const ScreenCells& cells, int cursorRow, int cursorCol) override;
   std::string ReadKey() override;
   std::string PollKey(int milliseconds) override;
+  bool KeyWaiting() override;
   void Beep() override;
   void Suspend() override;
   void Resume() override;

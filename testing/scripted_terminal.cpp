@@ -66,6 +66,7 @@ std::string ScriptedTerminal::PollKey(int) { return keys.empty() ? "" : ReadKey(
 
 std::string ScriptedTerminal::ReadKey() {
   if (keys.empty()) throw ScriptExhausted{};
+  if (onRead) onRead();
   std::string k = keys.front();
   keys.pop_front();
   ++keysRead;

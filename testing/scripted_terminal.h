@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "core/terminal.h"
@@ -29,12 +30,17 @@ class ScriptedTerminal : public Terminal {
   std::string ReadKey() override;
   // The next scripted key, or none when the script is at its end (a wait goes on).
   std::string PollKey(int milliseconds) override;
+  // With typedAhead, the scripted keys count as typed before each wait.
+  bool KeyWaiting() override { return typedAhead && !keys.empty(); }
   void Beep() override { ++beeps; }
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
 
   // Keys as the keyboard gives them: "A", "\r", or a zero byte and a scan code.
   std::deque<std::string> keys;
+  bool typedAhead = false;
+  // Called as each key is read, while the program waits for it.
+  std::function<void()> onRead;
   int presents = 0, beeps = 0, suspends = 0, resumes = 0;
   long keysRead = 0;
   // Set when the screen was ever presented with its cursor outside the 25x80 cells.

@@ -5,20 +5,26 @@
 
 Program::Program(Console& console, Printer& printer_, Platform& platform_, std::string dir, Storage& storage)
     : Inventory(std::move(dir), storage), con(console), printer(printer_), platform(platform_) {
-  con.SetBeforeKeyWait([this] {
-    printer.Flush();
-    // No read is held while the user thinks: another terminal's commit would wait for it.
-    if (FolderLocks* locks = journal.locks()) pausedReads_ = locks->PauseReads();
-  });
-  con.SetAfterKeyWait([this] {
-    if (FolderLocks* locks = journal.locks()) {
-      locks->ResumeReads(pausedReads_);
-      // What the key does, it does on the files as other terminals left them: a number
-      // another terminal added since is found, a figure it posted is shown.
-      journal.CatchUp();
-    }
-    pausedReads_ = 0;
-  });
+  con.SetKeyWaits(
+      this,
+      [this] {
+        printer.Flush();
+        // No read is held while the user thinks: another terminal's commit would wait for it.
+        // A key typed ahead is taken at once, and the reads are kept over it, for a run of
+        // such keys at most, so that a paste cannot keep another terminal's commit waiting.
+        readsKept_ = readsKept_ < MostKeysOverKeptReads && con.KeyWaiting() ? readsKept_ + 1 : 0;
+        if (FolderLocks* locks = journal.locks(); locks && readsKept_ == 0)
+          pausedReads_ = locks->PauseReads();
+      },
+      [this] {
+        if (FolderLocks* locks = journal.locks()) {
+          if (readsKept_ == 0) locks->ResumeReads(pausedReads_);
+          // What the key does, it does on the files as other terminals left them: a number
+          // another terminal added since is found, a figure it posted is shown.
+          journal.CatchUp();
+        }
+        pausedReads_ = 0;
+      });
   journal.WaitWith([this](const std::string& holder) { return WaitForTurn(holder); },
                    [this] { TurnTaken(); });
 }
@@ -54,6 +60,5 @@ void Program::TablesReloaded() {
 Program::~Program() {
   // The journal outlives this part of the object and must not call back into it.
   journal.WaitWith(nullptr, nullptr);
-  con.SetBeforeKeyWait(nullptr);
-  con.SetAfterKeyWait(nullptr);
+  con.DropKeyWaits(this);
 }

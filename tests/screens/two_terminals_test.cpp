@@ -1,7 +1,9 @@
 // Two copies of the program on one data folder, in one process: each joins the folder's
 // locks as a run does, and every write of either takes its turn. What one copy wrote
 // before the other's operation is what that operation adds to or compares with.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -116,6 +118,38 @@ TEST_F(TwoTerminals, TwoNewItemsAtOnceTakeTwoMasterRecords) {
   const std::vector<uint8_t> index = Bytes("st-1.DT1");
   EXPECT_EQ(AddNewStockItem(p(), item("C300"), linesB), std::nullopt);
   EXPECT_EQ(Bytes("st-1.DT1"), index);
+}
+
+// Whether any copy holds a read of the folder, seen as another open file would see it.
+bool SomeCopyReads(const std::string& dir) {
+  const int fd = ::open((dir + "/" + FolderLocks::FileName).c_str(), O_RDWR | O_CLOEXEC);
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = FolderLocks::SharedByte;
+  l.l_len = 1;
+  const bool held = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+  if (fd >= 0) ::close(fd);
+  return held;
+}
+
+// A key wait lets go of the reads, which another terminal's commit waits for, unless its
+// key is already typed; a long run of typed keys still lets them go now and then.
+TEST_F(TwoTerminals, AKeyTypedAheadIsTakenWithTheReadsKept) {
+  std::string readsAtEachKey;
+  terminal.onRead = [&] { readsAtEachKey += SomeCopyReads(dir.path()) ? 'R' : '-'; };
+  EXPECT_FALSE(SomeCopyReads(dir.path()));
+  locksB.BeginRead();
+  EXPECT_TRUE(SomeCopyReads(dir.path()));
+  terminal.typedAhead = true;
+  terminal.Type(std::string(70, 'X'));
+  for (int k = 0; k < 70; ++k) con.WaitKey();
+  terminal.typedAhead = false;
+  terminal.Type("X");
+  con.WaitKey();
+  EXPECT_TRUE(locksB.Reading());
+  locksB.EndRead();
+  EXPECT_EQ(readsAtEachKey, std::string(64, 'R') + "-" + std::string(5, 'R') + "-");
 }
 
 TEST_F(TwoTerminals, F9SavesOnlyOverTheItemAsShown) {
