@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -49,10 +50,13 @@ constexpr off_t LongestRecord = 147;
 // A frame describes at most every byte of a few whole files: anything longer is damage,
 // and a replay never holds more than one frame in memory.
 constexpr uint32_t MaxFrameBody = 64u << 20;
-// The journal grows by this much at a time, in zero bytes written with a commit: the
+// The journal grows in zero bytes written with a commit, in steps of this much: the
 // commits between two growths change only bytes inside the file, and their syncs need not
-// write its length too.
+// write its length too. A commit of up to a step leaves room for several more like it
+// (a re-sort's frames would otherwise grow the file at most of their commits); a larger
+// one, the zero-out's, grows it by what it needs.
 constexpr off_t GrowBy = 64 << 10;
+constexpr off_t FramesOfRoom = 8;
 
 // CRC-32 (the zlib one), eight bytes a step: a close-out's journal runs to megabytes.
 const std::array<std::array<uint32_t, 256>, 8> CrcTables = [] {
@@ -718,7 +722,10 @@ void Journal::End(bool commit) {
   }
   const off_t frameLength = static_cast<off_t>(frame.size());
   if (end_ + frameLength > allocated_) {
-    allocated_ = (end_ + frameLength + GrowBy - 1) / GrowBy * GrowBy;
+    const off_t room =
+        std::max(end_ + frameLength,
+                 std::min(end_ + (frameLength <= GrowBy ? FramesOfRoom : 1) * frameLength, CheckpointBytes));
+    allocated_ = (room + GrowBy - 1) / GrowBy * GrowBy;
     frame.resize(static_cast<size_t>(allocated_ - end_));
   }
   // Seen with no writer alive, this says the commit below may be half-written to the data

@@ -88,6 +88,47 @@ TEST(Transaction, DroppedWithoutCommitChangesNothing) {
 
 namespace {
 
+// Each growth of the journal makes that commit's sync write the file's length too. Small
+// commits grow it a step at a time; a run of commits of some tens of kilobytes (a
+// re-sort's) leaves room for several more at each growth; a commit larger than a step
+// grows it by what it needs, so that no large run of zero bytes is written for nothing.
+TEST(Journal, GrowsInStepsAndLeavesRoomForSeveralMiddleSizedFrames) {
+  struct Case {
+    const char* name;
+    long records;  // per commit, of 100 bytes
+    int commits;
+    int mostGrowths;
+    off_t mostLength;  // of the journal after the last commit
+  };
+  const Case cases[] = {
+      {"small commits", 1, 200, 1, 64 << 10},
+      {"commits of about 39 KB", 390, 40, 6, 2 << 20},
+      {"commits of about 1 MB", 10000, 3, 3, (3 << 20) + (64 << 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Journal journal(PosixStorage(), dir.path());
+    DataFile file(journal, "BIG.DT2", 100);
+    file.Open();
+    const std::vector<uint8_t> records(static_cast<size_t>(c.records) * 100, 7);
+    int growths = 0;
+    off_t length = 0;
+    for (int k = 0; k < c.commits; ++k) {
+      Transaction t(journal, "test");
+      file.WriteBytes(1, c.records, records.data());
+      t.Commit();
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.File(Journal::FileName).c_str(), &st), 0);
+      if (st.st_size != length) ++growths;
+      length = st.st_size;
+      EXPECT_EQ(length % (64 << 10), 0);
+    }
+    EXPECT_LE(growths, c.mostGrowths);
+    EXPECT_LE(length, c.mostLength);
+  }
+}
+
 // A journal of one committed change to A.DT2 (records 1, 2 -> 9s), the file as it was.
 std::vector<uint8_t> CommittedJournal(const TempDir& dir) {
   WriteFileBytes(dir.File("A.DT2"), {1, 2, 3, 4, 5});
