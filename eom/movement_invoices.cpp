@@ -87,15 +87,15 @@ void PrintMovementInvoices(Program& p) {
   for (int i = 1; i <= selection.count; ++i) {
     const int line = selection.lines[i];
     const std::string name = StoreMovementFileName(StoreInfo(p, line).abbreviation);
+    FileContents contents = ReadWholeFile(p.journal.storage(), p.dataDir, name);
+    if (contents.error) throw FatalError(FailureText(contents.error) + " in " + contents.name);
     // A store without its file gets an empty one, except in a read-only run, which
     // creates nothing: there it is only reported.
-    if (!p.ReadOnly) {
+    if (!contents.found && !p.ReadOnly) {
       DataFile file(p.journal, name, MovementRecord::Length);
       file.Open();
       file.Close();
     }
-    FileContents contents = ReadWholeFile(p.journal.storage(), p.dataDir, name);
-    if (contents.error) throw FatalError(FailureText(contents.error) + " in " + contents.name);
     const MovementRecords records(contents.bytes);
     if (records.empty()) {
       NoRecords(p, line, name);
