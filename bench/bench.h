@@ -112,7 +112,9 @@ void SyncDirectory(const std::string& dir);
 // after it and not synced then. Before the journal starts again from its beginning, the
 // data files written since the last start are synced (their frames are about to be
 // overwritten), as a checkpoint must; a limit calls Checkpoint after its loop, so that no
-// file it closes stays named here.
+// file it closes stays named here. A frame ends in its checksum, as a frame must that a
+// replay after a power cut can tell whole from torn; the limit's is the cheapest one a
+// journal would choose, the processor's own CRC-32C where there is one.
 class LimitJournal {
  public:
   explicit LimitJournal(const std::string& path) : file_(path, O_RDWR | O_CREAT) {}

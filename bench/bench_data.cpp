@@ -17,6 +17,41 @@
 
 namespace {
 
+#if defined(__x86_64__)
+[[gnu::target("sse4.2")]] uint32_t Crc32cByInstruction(const uint8_t* p, size_t n) {
+  uint64_t c = 0xFFFFFFFFu;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    c = __builtin_ia32_crc32di(c, word);
+  }
+  auto c32 = static_cast<uint32_t>(c);
+  for (; n > 0; ++p, --n) c32 = __builtin_ia32_crc32qi(c32, *p);
+  return ~c32;
+}
+#endif
+
+// A sum over the frame's words where the processor has no checksum instruction.
+uint32_t WordSum(const uint8_t* p, size_t n) {
+  uint32_t a = 0, b = 0;
+  for (; n >= 4; p += 4, n -= 4) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    a += word + b;
+    b += word + a;
+  }
+  for (; n > 0; ++p, --n) b += a += *p;
+  return a ^ b;
+}
+
+uint32_t FrameSum(const uint8_t* p, size_t n) {
+#if defined(__x86_64__)
+  static const bool instruction = __builtin_cpu_supports("sse4.2");
+  if (instruction) return Crc32cByInstruction(p, n);
+#endif
+  return WordSum(p, n);
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -73,6 +108,9 @@ void LimitJournal::Add(const void* bytes, size_t n) {
 }
 
 void LimitJournal::Commit(std::initializer_list<RawFile*> writes) {
+  const uint32_t sum = FrameSum(frame_.data(), frame_.size());
+  const auto* sumBytes = reinterpret_cast<const uint8_t*>(&sum);
+  frame_.insert(frame_.end(), sumBytes, sumBytes + sizeof sum);
   if (end_ + static_cast<off_t>(frame_.size()) > (off_t{4} << 20)) {
     Checkpoint();
     end_ = 0;
