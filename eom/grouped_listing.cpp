@@ -15,9 +15,13 @@ void GroupHeading(Program& p, ReportContext& r) {
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  p.printer.LineEnd();
-  PrintLineOf(p.printer, [&](auto& line) { line.Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd(); });
-  p.printer.LineEnd();
+  // A store's listing has a heading for every group: in one piece where it can.
+  char* room = p.printer.LinesRoom(ColumnLines::RoomFor(3));
+  if (const size_t length = room != nullptr ? GroupHeadingQuickly(room, r.groupName) : 0) {
+    p.printer.LinesWritten(length);
+  } else {
+    GroupHeadingItems(p.printer, r.groupName);
+  }
   r.lineCounter += 3;
 }
 

@@ -23,6 +23,11 @@ struct KeptPageHeading {
   std::string today;
   std::string month;     // as the page line prints it
   std::string lines[6];  // lines 1 to 3, 5, 8 and 9
+  // The whole heading but the page number, when its page line went in one piece: lines 1
+  // to 3 and the page line up to the number, and what follows the number (empty when
+  // not made).
+  std::string lead, tail;
+  size_t pageColumn = 0;  // where the page number begins
 };
 
 // Breaks the page when the line counter is past the output's limit (screen 21, printer
@@ -47,6 +52,13 @@ enum class HeadingForm { Screen, Printer };
 void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form);
 // The form that matches r.output.
 void SummaryColumnHeadings(Program& p, ReportContext& r);
+
+// A group's heading on the printer: an empty line, "GROUP: " and the group's name from
+// column 5, an empty line. The items, on any target; and the same laid out at their
+// columns from `room` (ColumnLines::RoomFor(3)): its length, or 0 when the name's line
+// does not stand for its items (then the items print it).
+void GroupHeadingItems(PrintTarget& out, std::string_view name);
+size_t GroupHeadingQuickly(char* room, std::string_view name);
 
 // Whether a figure's number print item (sign, digits, space) takes at most
 // places + 2 characters: its magnitude has at most `places` digits.

@@ -142,6 +142,8 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
     const char* name;
     int16_t line;
     std::function<void(StoreInfoRecord&)> change;
+    // Where the page numbers go on from at the 90th page, when not 0.
+    int16_t laterPages = 0;
   };
   const std::string nuls("AB\0\0CD", 6);
   const Case cases[] = {
@@ -160,6 +162,8 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
          s.currentMonth = std::string(10, '\xC4');
        }},
       {"a store line beyond the table", 31, [](StoreInfoRecord&) {}},
+      {"page numbers that grow to the line's end", 1, [](StoreInfoRecord&) {}, 990},
+      {"page numbers that grow past the line's end", 1, [](StoreInfoRecord&) {}, 9990},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +176,7 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
       r.reportType = ReportContext::Type::CountSheet;
       r.storeLine = c.line;
       for (int page = 1; page <= 120; ++page) {
+        if (page == 90 && c.laterPages != 0) r.pageNumber = c.laterPages;
         platform.today = page < 60 ? "03-15-2026" : "03-16-2026";
         CountSheetHeading(p(), r, kept);
         p().printer.FormFeed();
