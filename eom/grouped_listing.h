@@ -31,6 +31,9 @@ struct GroupedListing {
   };
   std::vector<Entry> entries;
   std::vector<Group> groups;
+  // The entries' master records, and the figures of the store being listed, in the
+  // entries' order.
+  std::vector<int16_t> masters;
   std::vector<StoreFigures> figures;
   // The page heading of the count sheet of the store being listed.
   KeptPageHeading heading;

@@ -92,27 +92,28 @@ StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
 }
 
-std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
-  std::vector<StoreFigures> figures;
-  FiguresOfLine(line, figures);
-  return figures;
-}
-
-void ItemFiles::FiguresOfLine(int line, std::vector<StoreFigures>& figures) const {
-  // Master records 1 to `items` have this line's record in the copy.
+void ItemFiles::FiguresInOrder(int line, const std::vector<int16_t>& records,
+                               std::vector<StoreFigures>& figures) const {
+  const size_t n = records.size();
+  figures.resize(n);
+  // Master records 1 to `items` have this line's record in the copy, `step` bytes apart.
   const long held = line < 1 || line > ItemStoreLineCount ? 0 : storeLines.Count();
-  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
-  figures.resize(static_cast<size_t>(items) + 1);
-  figures[0] = StoreFigures{};
-  if (items == 0) return;
-  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
+  const auto items = static_cast<size_t>(held < line ? 0 : (held - line) / ItemStoreLineCount + 1);
+  const uint8_t* first =
+      items == 0 ? nullptr : storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
   constexpr size_t Step = ItemStoreLineCount * StoreStockRecord::Length;
-  // Each record is a few steps of the memory's own look-ahead from the last: asked for
-  // far enough ahead that it is there when its turn comes.
+  auto bytes = [&](int16_t m) -> const uint8_t* {
+    const size_t at = static_cast<size_t>(long{m} - 1);
+    return at < items ? first + at * Step : nullptr;
+  };
+  // Each record lies far from the last: asked for far enough ahead that it is there
+  // when its turn comes, the figures' bytes from the second on (see StoreFigures::At).
   constexpr size_t Ahead = 16;
-  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += Step) {
-    if (m + Ahead <= static_cast<size_t>(items)) __builtin_prefetch(b + Ahead * Step);
-    figures[m] = StoreFigures::At(b);
+  for (size_t k = 0; k < n; ++k) {
+    if (k + Ahead < n)
+      if (const uint8_t* later = bytes(records[k + Ahead])) __builtin_prefetch(later + 2);
+    const uint8_t* b = bytes(records[k]);
+    figures[k] = b != nullptr ? StoreFigures::At(b) : StoreFigures{};
   }
 }
 
