@@ -128,8 +128,9 @@ template <class... Holds>
   PutWord(at + 54, ColumnLine::NumberWord(s.soldThisMonth));
   std::memcpy(at + 59, "_____   ", 8);
   PutWord(at + 65, ColumnLine::NumberWord(s.soldYearToDate));
-  // tmpl::Money below 10000: the whole part in four, the point, the cents.
-  numfmt_detail::FourDigitsInto(at + 71, cents / 100);
+  // tmpl::Money below 10000: the whole part in four, the point, the cents. Every line
+  // looks its price's whole part up, so the table stays at hand (see FourDigitsInto).
+  std::memcpy(at + 71, numfmt_detail::FourDigits[cents / 100].data(), 4);
   at[75] = '.';
   std::memcpy(at + 76, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   return 78;
@@ -155,7 +156,7 @@ template <class... Holds>
   PutWord(at + 58, ColumnLine::NumberWord(s.soldYearToDate));
   // tmpl::Money5 below 10000: a blank, the whole part in four, the point, the cents.
   at[63] = ' ';
-  numfmt_detail::FourDigitsInto(at + 64, cents / 100);
+  std::memcpy(at + 64, numfmt_detail::FourDigits[cents / 100].data(), 4);
   at[68] = '.';
   std::memcpy(at + 69, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   std::memcpy(at + 71, head.costMoney5, 8);
