@@ -4,6 +4,7 @@
 // output, the line counter, the page number and the group name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -68,6 +69,23 @@ size_t GroupHeadingQuickly(char* room, std::string_view name);
 }
 [[gnu::always_inline]] inline void PutWord(char* at, uint64_t word) { std::memcpy(at, &word, 8); }
 
+// The StoreFigures as eight 16-bit lanes: the price's two, then the six figures in their
+// order.
+using FigureLanes = int16_t __attribute__((vector_size(16)));
+static_assert(sizeof(StoreFigures) == sizeof(FigureLanes) && offsetof(StoreFigures, beginInventory) == 4 &&
+              offsetof(StoreFigures, soldYearToDate) == 14);
+// WithinPlaces for each figure of `s` at once, as one comparison of the lanes: `limits`
+// holds each figure's 10 to the places (100, 1000 or 10000), 0 for one that is not
+// asked (and for the price's lanes).
+[[gnu::always_inline]] inline bool FiguresWithin(const StoreFigures& s, FigureLanes limits) {
+  FigureLanes v;
+  std::memcpy(&v, &s, sizeof v);
+  const FigureLanes outside = (limits != FigureLanes{}) & ~((v > -limits) & (v < limits));
+  uint64_t words[2];
+  std::memcpy(words, &outside, sizeof words);
+  return (words[0] | words[1]) == 0;
+}
+
 // The item lines, as print items for either kind of target. `total` is beginning + in -
 // out.
 //
@@ -114,9 +132,9 @@ template <class... Holds>
   // Asked all at once, with one branch on the answer.
   uint32_t cents = 0;
   const bool usual =
-      EveryOne(WithinPlaces(s.beginInventory, 4), WithinPlaces(s.quantityIn, 3),
-               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 3),
-               WithinPlaces(s.soldYearToDate, 4), numfmt_detail::SmallCents(s.retailPrice, cents));
+      // Start 4, in 3, out 3, sold 3, YTD 4 places; the count is not printed.
+      EveryOne(FiguresWithin(s, FigureLanes{0, 0, 10000, 1000, 1000, 0, 1000, 10000}), WithinPlaces(total, 4),
+               numfmt_detail::SmallCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
@@ -139,10 +157,10 @@ template <class... Holds>
                                                         long total) {
   uint32_t cents = 0;
   const bool usual =
-      EveryOne(head.costMoney5Length == 8, WithinPlaces(s.beginInventory, 3), WithinPlaces(s.quantityIn, 2),
-               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 4),
-               WithinPlaces(s.countedQuantity, 3), WithinPlaces(s.soldYearToDate, 3),
-               numfmt_detail::SmallCents(s.retailPrice, cents));
+      // Start 3, in 2, out 3, count 3, sold 4, YTD 3 places.
+      EveryOne(head.costMoney5Length == 8,
+               FiguresWithin(s, FigureLanes{0, 0, 1000, 100, 1000, 1000, 10000, 1000}),
+               WithinPlaces(total, 4), numfmt_detail::SmallCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
