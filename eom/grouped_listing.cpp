@@ -129,21 +129,25 @@ GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
-  files.MakeAllHeads();
   entries.reserve(static_cast<size_t>(std::max(n, 0)));
   masters.reserve(entries.capacity());
   for (int i = next(1); i <= n;) {
     const std::string& code = p.StockIndex[i].categoryCode;
     Group group{entries.size(), 0, files.CategoryName(code)};
     for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
-      // The heads lie in record order, the entries in category order.
+      // Each head is made in its entry from the record's bytes, which lie in record
+      // order, the entries in category order: asked for ahead, its stock number and
+      // description, and its cost.
       constexpr int Ahead = 8;
       if (i + Ahead <= n)
-        if (const ItemHead* later = files.Head(p.StockIndex[i + Ahead].masterRecord))
+        if (const uint8_t* later =
+                files.masters.RecordBytes<StockMasterRecord>(p.StockIndex[i + Ahead].masterRecord)) {
           __builtin_prefetch(later);
+          __builtin_prefetch(later + HeadBytes - 1);
+        }
       const int16_t m = p.StockIndex[i].masterRecord;
-      const ItemHead* head = files.Head(m);
-      entries.push_back({head != nullptr ? *head : ItemHead{}, m, head != nullptr});
+      const uint8_t* record = files.masters.RecordBytes<StockMasterRecord>(m);
+      entries.push_back({record != nullptr ? HeadOf(record) : ItemHead{}, m, record != nullptr});
       masters.push_back(m);
     }
     group.end = entries.size();

@@ -50,12 +50,6 @@ void ItemFiles::SizeHeads() const {
   headMade_.resize(heads_.size());
 }
 
-void ItemFiles::MakeAllHeads() const {
-  if (headMade_.empty()) SizeHeads();
-  for (size_t m = 1; m < heads_.size(); ++m)
-    if (!headMade_[m]) MakeHead(static_cast<int16_t>(m));
-}
-
 void ItemFiles::MakeHead(int16_t m) const {
   heads_[static_cast<size_t>(m)] = HeadOf(masters.RecordBytes<StockMasterRecord>(m));
   headMade_[static_cast<size_t>(m)] = 1;

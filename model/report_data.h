@@ -52,8 +52,10 @@ struct ItemHead {
   char costMoney5[8];
   uint8_t costMoney5Length;
 };
-// The head of the StockMasterRecord whose bytes are at `b`.
+// The head of the StockMasterRecord whose bytes are at `b`, made from its first
+// HeadBytes.
 ItemHead HeadOf(const uint8_t* b);
+constexpr size_t HeadBytes = 57;
 
 // The stock master, the store file and the category codes of a procedure that walks the
 // index, each read whole in one call when it starts walking. What it writes to the store
@@ -84,9 +86,6 @@ struct ItemFiles {
     if (!headMade_[at]) MakeHead(m);
     return &heads_[at];
   }
-  // Every head made at once, down the stock master's copy, for a walk that lists most
-  // items: made one at a time in category order, each waits for its record.
-  void MakeAllHeads() const;
   // Master(m).costPrice, from the head when there is one.
   double CostPrice(int16_t m) const {
     const ItemHead* head = Head(m);
@@ -100,7 +99,8 @@ struct ItemFiles {
   // another, rather than each from a record far from the last. A record the copy does
   // not hold reads as not carried here (Figures says what it is). Reuses the room of
   // `figures` from one store to the next.
-  void FiguresInOrder(int line, const std::vector<int16_t>& records, std::vector<StoreFigures>& figures) const;
+  void FiguresInOrder(int line, const std::vector<int16_t>& records,
+                      std::vector<StoreFigures>& figures) const;
   // The description of category `code`, or "?????" when no record has it.
   const std::string& CategoryName(const std::string& code) const;
   RecordView masters;
