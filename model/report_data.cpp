@@ -90,25 +90,29 @@ void ItemFiles::FiguresInOrder(int line, const std::vector<int16_t>& records,
                                std::vector<StoreFigures>& figures) const {
   const size_t n = records.size();
   figures.resize(n);
-  // Master records 1 to `items` have this line's record in the copy, `step` bytes apart.
-  const long held = line < 1 || line > ItemStoreLineCount ? 0 : storeLines.Count();
-  const auto items = static_cast<size_t>(held < line ? 0 : (held - line) / ItemStoreLineCount + 1);
+  // Master records 1 to `items` have this line's record in the copy, Step bytes apart.
+  const bool onAStoreLine = line >= 1 && line <= ItemStoreLineCount;
+  const long held = storeLines.Count();
+  const auto items =
+      static_cast<size_t>(!onAStoreLine || held < line ? 0 : (held - line) / ItemStoreLineCount + 1);
   const uint8_t* first =
       items == 0 ? nullptr : storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
   constexpr size_t Step = ItemStoreLineCount * StoreStockRecord::Length;
-  auto bytes = [&](int16_t m) -> const uint8_t* {
-    const size_t at = static_cast<size_t>(long{m} - 1);
-    return at < items ? first + at * Step : nullptr;
+  // Record m's place among them, far beyond `items` for a record below 1.
+  auto place = [&](size_t k) { return static_cast<size_t>(long{records[k]} - 1); };
+  auto read = [&](size_t k) {
+    const size_t at = place(k);
+    figures[k] = at < items ? StoreFigures::At(first + at * Step) : StoreFigures{};
   };
   // Each record lies far from the last: asked for far enough ahead that it is there
   // when its turn comes, the figures' bytes from the second on (see StoreFigures::At).
   constexpr size_t Ahead = 16;
-  for (size_t k = 0; k < n; ++k) {
-    if (k + Ahead < n)
-      if (const uint8_t* later = bytes(records[k + Ahead])) __builtin_prefetch(later + 2);
-    const uint8_t* b = bytes(records[k]);
-    figures[k] = b != nullptr ? StoreFigures::At(b) : StoreFigures{};
+  size_t k = 0;
+  for (; k + Ahead < n; ++k) {
+    if (const size_t later = place(k + Ahead); later < items) __builtin_prefetch(first + later * Step + 2);
+    read(k);
   }
+  for (; k < n; ++k) read(k);
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {
