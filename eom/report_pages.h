@@ -134,7 +134,7 @@ template <class... Holds>
   const bool usual =
       // Start 4, in 3, out 3, sold 3, YTD 4 places; the count is not printed.
       EveryOne(FiguresWithin(s, FigureLanes{0, 0, 10000, 1000, 1000, 0, 1000, 10000}), WithinPlaces(total, 4),
-               numfmt_detail::SmallCents(s.retailPrice, cents));
+               numfmt_detail::SingleCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
@@ -160,7 +160,7 @@ template <class... Holds>
       // Start 3, in 2, out 3, count 3, sold 4, YTD 3 places.
       EveryOne(head.costMoney5Length == 8,
                FiguresWithin(s, FigureLanes{0, 0, 1000, 100, 1000, 1000, 10000, 1000}),
-               WithinPlaces(total, 4), numfmt_detail::SmallCents(s.retailPrice, cents));
+               WithinPlaces(total, 4), numfmt_detail::SingleCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
