@@ -175,6 +175,18 @@ inline bool RoundedQuickly(double value, int decimals, unsigned long long& whole
   return true;
 }
 
+// SmallCents of a price held as a single: a single times 100 is exact in a double (24
+// bits and 7), and so is that plus a half for every single from 2^-32 on (29 bits, or up
+// to 53 below 1); the sum cut to a whole number is then the amount rounded, halves away
+// from zero. Smaller singles give 0 cents either way. False for what is not above zero,
+// not below 10000 once rounded, or not a number.
+[[gnu::always_inline]] inline bool SingleCents(float value, uint32_t& cents) {
+  const double halfUp = static_cast<double>(value) * 100.0 + 0.5;
+  if (!(value > 0 && halfUp < 1000000.0)) return false;
+  cents = static_cast<uint32_t>(halfUp);
+  return true;
+}
+
 // A rounded magnitude that fits 64 bits through the template's layout, `scaled`
 // holding the decimals as its last digits: a '%' when the whole part (with the sign)
 // does not fit its positions, else blanks before it, then the point and the decimals.

@@ -210,6 +210,8 @@ class ColumnLine {
     std::memcpy(At(column), text.data(), text.size());
     return Ended(column, text.size());
   }
+  // Right after the item before, as a text without a tab before it.
+  ColumnLine& Text(std::string_view text) { return Text(end_, text); }
   // A number print item (its free format and a space).
   [[gnu::always_inline]] ColumnLine& Number(int column, long value) {
     char* at = At(column);
@@ -250,4 +252,41 @@ class ColumnLine {
   char* line_;
   int end_ = 1;
   bool fits_ = true;
+};
+
+// Lines laid out one after another from `room`, each by a ColumnLine and each with its
+// CR LF: a block of a report's lines (a group's heading, its totals) that goes to the
+// printer whole, or not at all when one of its lines does not stand for its items.
+class ColumnLines {
+ public:
+  // The room a block of n lines needs.
+  static constexpr size_t RoomFor(size_t lines) { return lines * (ColumnLine::Room + 2); }
+
+  explicit ColumnLines(char* room) : start_(room), at_(room) {}
+  // The line `layout` lays out on a ColumnLine.
+  template <class Layout>
+  ColumnLines& Line(Layout layout) {
+    if (at_ == nullptr) return *this;
+    ColumnLine line(at_);
+    layout(line);
+    if (!line.Fits()) {
+      at_ = nullptr;
+      return *this;
+    }
+    return Ended(line.Length());
+  }
+  // An empty line.
+  ColumnLines& Blank() { return at_ != nullptr ? Ended(0) : *this; }
+  // The bytes of the block, or 0 when a line did not fit.
+  size_t Length() const { return at_ != nullptr ? static_cast<size_t>(at_ - start_) : 0; }
+
+ private:
+  ColumnLines& Ended(size_t length) {
+    at_ += length;
+    *at_++ = '\r';
+    *at_++ = '\n';
+    return *this;
+  }
+  char* start_;
+  char* at_;
 };

@@ -15,9 +15,13 @@ void GroupHeading(Program& p, ReportContext& r) {
     SummaryColumnHeadings(p, r, HeadingForm::Screen);
     return;
   }
-  p.printer.LineEnd();
-  PrintLineOf(p.printer, [&](auto& line) { line.Tab(5).Text("GROUP: ").Text(r.groupName).LineEnd(); });
-  p.printer.LineEnd();
+  // A store's listing has a heading for every group: in one piece where it can.
+  char* room = p.printer.LinesRoom(ColumnLines::RoomFor(3));
+  if (const size_t length = room != nullptr ? GroupHeadingQuickly(room, r.groupName) : 0) {
+    p.printer.LinesWritten(length);
+  } else {
+    GroupHeadingItems(p.printer, r.groupName);
+  }
   r.lineCounter += 3;
 }
 
@@ -72,27 +76,21 @@ template <bool Summary>
 void ListGroups(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
   const bool printer = r.output == ReportOutput::Printer;
   const StoreFigures* const figures = listing.figures.data();
-  const size_t figureCount = listing.figures.size();
   const GroupedListing::Entry* const entries = listing.entries.data();
-  const size_t entryCount = listing.entries.size();
-  auto figuresOf = [&](int16_t m) {
-    const auto at = static_cast<size_t>(m);
-    return m >= 1 && at < figureCount ? &figures[at] : nullptr;
-  };
   LineRun run(p.printer);
   for (const GroupedListing::Group& group : listing.groups) {
     r.groupName = group.name;
     bool headed = false;
     for (size_t k = group.first; k < group.end; ++k) {
-      // Far enough ahead that the figures are at hand when their line comes.
-      constexpr size_t Ahead = 8;
-      if (k + Ahead < entryCount)
-        if (const StoreFigures* later = figuresOf(entries[k + Ahead].master)) __builtin_prefetch(later);
       const GroupedListing::Entry& e = entries[k];
       const int16_t m = e.master;
-      const StoreFigures* held = figuresOf(m);
-      const StoreFigures s = held != nullptr ? *held : files.Figures(m, r.storeLine);
-      if (!Carried(s)) continue;
+      StoreFigures s = figures[k];
+      if (!Carried(s)) {
+        // A record the copy does not hold is read where its line would be.
+        if (files.Holds(m, r.storeLine)) continue;
+        s = files.Figures(m, r.storeLine);
+        if (!Carried(s)) continue;
+      }
       if (!headed) GroupHeading(p, r);
       headed = true;
       const long total = BookTotal(s);
@@ -131,20 +129,26 @@ GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
     while (i <= n && p.StockIndex[i].masterRecord == 0) ++i;
     return i;
   };
-  files.MakeAllHeads();
   entries.reserve(static_cast<size_t>(std::max(n, 0)));
+  masters.reserve(entries.capacity());
   for (int i = next(1); i <= n;) {
     const std::string& code = p.StockIndex[i].categoryCode;
     Group group{entries.size(), 0, files.CategoryName(code)};
     for (; i <= n && SameCode(p.StockIndex[i].categoryCode, code); i = next(i + 1)) {
-      // The heads lie in record order, the entries in category order.
+      // Each head is made in its entry from the record's bytes, which lie in record
+      // order, the entries in category order: asked for ahead, its stock number and
+      // description, and its cost.
       constexpr int Ahead = 8;
       if (i + Ahead <= n)
-        if (const ItemHead* later = files.Head(p.StockIndex[i + Ahead].masterRecord))
+        if (const uint8_t* later =
+                files.masters.RecordBytes<StockMasterRecord>(p.StockIndex[i + Ahead].masterRecord)) {
           __builtin_prefetch(later);
+          __builtin_prefetch(later + HeadBytes - 1);
+        }
       const int16_t m = p.StockIndex[i].masterRecord;
-      const ItemHead* head = files.Head(m);
-      entries.push_back({head != nullptr ? *head : ItemHead{}, m, head != nullptr});
+      const uint8_t* record = files.masters.RecordBytes<StockMasterRecord>(m);
+      entries.push_back({record != nullptr ? HeadOf(record) : ItemHead{}, m, record != nullptr});
+      masters.push_back(m);
     }
     group.end = entries.size();
     groups.push_back(std::move(group));
@@ -153,7 +157,7 @@ GroupedListing::GroupedListing(const Program& p, const ItemFiles& files) {
 
 void ListStoreByGroup(Program& p, ReportContext& r, const ItemFiles& files, GroupedListing& listing) {
   p.con.Background(Colour::LightGrey);
-  files.FiguresOfLine(r.storeLine, listing.figures);
+  files.FiguresInOrder(r.storeLine, listing.masters, listing.figures);
   // Made again for each store, from its first page break on.
   listing.heading.made = false;
   if (r.reportType == ReportContext::Type::CountSheet) {

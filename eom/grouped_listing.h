@@ -16,8 +16,9 @@
 // group's name; and room for the figures of the store being listed. Every store of the
 // report is listed in that one order, as the item files were read once for all of them,
 // also when another terminal's commit reloads the index at a key wait of a screen
-// report. The heads are copied into the walk's order: each store's walk then reads them
-// one after another rather than each from a place far from the last.
+// report. The heads are made in the walk's order, and each store's figures are read in
+// it before its walk: the walk then reads both one after another rather than each from
+// a place far from the last.
 struct GroupedListing {
   GroupedListing(const Program& p, const ItemFiles& files);
   struct Entry {
@@ -31,6 +32,9 @@ struct GroupedListing {
   };
   std::vector<Entry> entries;
   std::vector<Group> groups;
+  // The entries' master records, and the figures of the store being listed, in the
+  // entries' order.
+  std::vector<int16_t> masters;
   std::vector<StoreFigures> figures;
   // The page heading of the count sheet of the store being listed.
   KeptPageHeading heading;

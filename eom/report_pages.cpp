@@ -58,6 +58,22 @@ void KeptLine(Printer& out, const std::string& line) {
   out.LineEnd();
 }
 
+// The heading as one lead and tail around the page number (see KeptPageHeading), from
+// its kept lines and the characters of its page line, which printed `pageNumber`; left
+// empty when a line was not kept or the page line does not end in its number.
+void KeepWhole(KeptPageHeading& kept, const std::string& page, long pageNumber) {
+  kept.lead.clear();
+  kept.tail.clear();
+  char number[NumberRoom];
+  const std::string_view item(number, NumberItemInto(number, pageNumber));
+  if (!kept.made || !page.ends_with(item)) return;
+  for (int k = 0; k < 3; ++k) kept.lead += kept.lines[k] + "\r\n";
+  kept.lead.append(page, 0, page.size() - item.size());
+  kept.pageColumn = page.size() - item.size() + 1;
+  kept.tail = "\r\n" + kept.lines[3] + "\r\n\r\n" + Rule + "\r\n" + kept.lines[4] + "\r\n" + kept.lines[5] +
+              "\r\n" + Rule + "\r\n";
+}
+
 }  // namespace
 
 void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
@@ -67,12 +83,29 @@ void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
   const bool fromKept = kept != nullptr && kept->made && kept->storeLine == r.storeLine &&
                         kept->today == today && out.Column() == 1;
   const StoreInfoRecord& s = StoreInfo(p, r.storeLine);
-  auto pageLine = [&](std::string_view month) {
-    PrintLineOf(out, [&](auto& line) {
-      line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
-      line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
-    });
+  auto pageLine = [&](std::string_view month, std::string* chars = nullptr) {
+    return PrintLineOf(
+        out,
+        [&](auto& line) {
+          line.Tab(5).Field(s.address3, 20).Tab(38).Text("Sales For ").Text(month);
+          line.Tab(70).Text("Page ").Number(static_cast<long>(r.pageNumber)).LineEnd();
+        },
+        chars);
   };
+  if (fromKept && !kept->lead.empty()) {
+    // The page number is the one thing that changes from page to page: it stands where
+    // the kept page line had its number, while it ends before column 80 as there.
+    if (char* at = out.LinesRoom(kept->lead.size() + NumberRoom + kept->tail.size())) {
+      std::memcpy(at, kept->lead.data(), kept->lead.size());
+      const size_t number = NumberItemInto(at + kept->lead.size(), static_cast<long>(r.pageNumber));
+      if (kept->pageColumn + number <= 80) {
+        std::memcpy(at + kept->lead.size() + number, kept->tail.data(), kept->tail.size());
+        out.LinesWritten(kept->lead.size() + number + kept->tail.size());
+        r.lineCounter += 10;
+        return;
+      }
+    }
+  }
   if (fromKept) {
     for (int k = 0; k < 3; ++k) KeptLine(out, kept->lines[k]);
     pageLine(kept->month);
@@ -102,7 +135,8 @@ void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
       keep(1), made);
   HeadingLine(
       out, [&](auto& line) { line.Tab(5).Field(s.address2, 20).LineEnd(); }, keep(2), made);
-  pageLine(month);
+  std::string page;
+  const bool pageMade = pageLine(month, &page);
   HeadingLine(
       out, [&](auto& line) { line.Tab(5).Field(s.address4, 20).LineEnd(); }, keep(3), made);
   out.LineEnd();
@@ -125,6 +159,7 @@ void CountSheetHeading(Program& p, ReportContext& r, KeptPageHeading* kept) {
     kept->storeLine = r.storeLine;
     kept->today = std::move(today);
     kept->month = month;
+    KeepWhole(*kept, pageMade ? page : std::string(), static_cast<long>(r.pageNumber));
   }
 }
 
@@ -144,15 +179,29 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
     return;
   }
   Printer& out = p.printer;
-  // Printed at the top of every page: each line in one piece where it can.
-  out.Text(Rule).LineEnd();
-  PrintLineOf(out,
-              [](auto& line) { line.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd(); });
-  PrintLineOf(out, [](auto& line) {
+  auto titles = [](auto& line) { line.Text("Stock").Tab(53).Text("Store").Tab(60).Text("Sold").LineEnd(); };
+  auto columns = [](auto& line) {
     line.Text("Number").Tab(12).Text("Description").Tab(26);
     line.Text("Start  In  Out Total  Sold  Cnt   YTD    Retail  Cost").LineEnd();
-  });
-  out.Text(Rule).LineEnd();
+  };
+  // Printed at the top of every page: the four lines as one piece from column 1 (each
+  // line as its items print it there), otherwise each line in one piece where it can.
+  static const std::string whole = [&] {
+    PrintLine stock, number;
+    titles(stock);
+    columns(number);
+    return Rule + "\r\n" + std::string(stock.Chars()) + "\r\n" + std::string(number.Chars()) + "\r\n" + Rule +
+           "\r\n";
+  }();
+  if (char* room = out.LinesRoom(whole.size())) {
+    std::memcpy(room, whole.data(), whole.size());
+    out.LinesWritten(whole.size());
+  } else {
+    out.Text(Rule).LineEnd();
+    PrintLineOf(out, titles);
+    PrintLineOf(out, columns);
+    out.Text(Rule).LineEnd();
+  }
   r.lineCounter += 6;
   Paint(con, Palette::Screen);
   con.At(15, 10).Text("SEARCHING FOR PRINTOUT RECORDS");
@@ -160,6 +209,20 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form) {
 
 void SummaryColumnHeadings(Program& p, ReportContext& r) {
   SummaryColumnHeadings(p, r, r.output == ReportOutput::Screen ? HeadingForm::Screen : HeadingForm::Printer);
+}
+
+void GroupHeadingItems(PrintTarget& out, std::string_view name) {
+  out.LineEnd();
+  PrintLineOf(out, [&](auto& line) { line.Tab(5).Text("GROUP: ").Text(name).LineEnd(); });
+  out.LineEnd();
+}
+
+size_t GroupHeadingQuickly(char* room, std::string_view name) {
+  return ColumnLines(room)
+      .Blank()
+      .Line([&](ColumnLine& line) { line.Text(5, "GROUP: ").Text(name); })
+      .Blank()
+      .Length();
 }
 
 bool CountSheetColumns(ColumnLine& line, const ItemHead& head, const StoreFigures& s, long total) {

@@ -4,6 +4,7 @@
 // output, the line counter, the page number and the group name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,11 @@ struct KeptPageHeading {
   std::string today;
   std::string month;     // as the page line prints it
   std::string lines[6];  // lines 1 to 3, 5, 8 and 9
+  // The whole heading but the page number, when its page line went in one piece: lines 1
+  // to 3 and the page line up to the number, and what follows the number (empty when
+  // not made).
+  std::string lead, tail;
+  size_t pageColumn = 0;  // where the page number begins
 };
 
 // Breaks the page when the line counter is past the output's limit (screen 21, printer
@@ -48,6 +54,13 @@ void SummaryColumnHeadings(Program& p, ReportContext& r, HeadingForm form);
 // The form that matches r.output.
 void SummaryColumnHeadings(Program& p, ReportContext& r);
 
+// A group's heading on the printer: an empty line, "GROUP: " and the group's name from
+// column 5, an empty line. The items, on any target; and the same laid out at their
+// columns from `room` (ColumnLines::RoomFor(3)): its length, or 0 when the name's line
+// does not stand for its items (then the items print it).
+void GroupHeadingItems(PrintTarget& out, std::string_view name);
+size_t GroupHeadingQuickly(char* room, std::string_view name);
+
 // Whether a figure's number print item (sign, digits, space) takes at most
 // places + 2 characters: its magnitude has at most `places` digits.
 [[gnu::always_inline]] inline bool WithinPlaces(long value, int places) {
@@ -55,6 +68,23 @@ void SummaryColumnHeadings(Program& p, ReportContext& r);
   return value > -limit && value < limit;
 }
 [[gnu::always_inline]] inline void PutWord(char* at, uint64_t word) { std::memcpy(at, &word, 8); }
+
+// The StoreFigures as eight 16-bit lanes: the price's two, then the six figures in their
+// order.
+using FigureLanes = int16_t __attribute__((vector_size(16)));
+static_assert(sizeof(StoreFigures) == sizeof(FigureLanes) && offsetof(StoreFigures, beginInventory) == 4 &&
+              offsetof(StoreFigures, soldYearToDate) == 14);
+// WithinPlaces for each figure of `s` at once, as one comparison of the lanes: `limits`
+// holds each figure's 10 to the places (100, 1000 or 10000), 0 for one that is not
+// asked (and for the price's lanes).
+[[gnu::always_inline]] inline bool FiguresWithin(const StoreFigures& s, FigureLanes limits) {
+  FigureLanes v;
+  std::memcpy(&v, &s, sizeof v);
+  const FigureLanes outside = (limits != FigureLanes{}) & ~((v > -limits) & (v < limits));
+  uint64_t words[2];
+  std::memcpy(words, &outside, sizeof words);
+  return (words[0] | words[1]) == 0;
+}
 
 // The item lines, as print items for either kind of target. `total` is beginning + in -
 // out.
@@ -102,9 +132,9 @@ template <class... Holds>
   // Asked all at once, with one branch on the answer.
   uint32_t cents = 0;
   const bool usual =
-      EveryOne(WithinPlaces(s.beginInventory, 4), WithinPlaces(s.quantityIn, 3),
-               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 3),
-               WithinPlaces(s.soldYearToDate, 4), numfmt_detail::SmallCents(s.retailPrice, cents));
+      // Start 4, in 3, out 3, sold 3, YTD 4 places; the count is not printed.
+      EveryOne(FiguresWithin(s, FigureLanes{0, 0, 10000, 1000, 1000, 0, 1000, 10000}), WithinPlaces(total, 4),
+               numfmt_detail::SingleCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
@@ -116,8 +146,9 @@ template <class... Holds>
   PutWord(at + 54, ColumnLine::NumberWord(s.soldThisMonth));
   std::memcpy(at + 59, "_____   ", 8);
   PutWord(at + 65, ColumnLine::NumberWord(s.soldYearToDate));
-  // tmpl::Money below 10000: the whole part in four, the point, the cents.
-  numfmt_detail::FourDigitsInto(at + 71, cents / 100);
+  // tmpl::Money below 10000: the whole part in four, the point, the cents. Every line
+  // looks its price's whole part up, so the table stays at hand (see FourDigitsInto).
+  std::memcpy(at + 71, numfmt_detail::FourDigits[cents / 100].data(), 4);
   at[75] = '.';
   std::memcpy(at + 76, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   return 78;
@@ -126,10 +157,10 @@ template <class... Holds>
                                                         long total) {
   uint32_t cents = 0;
   const bool usual =
-      EveryOne(head.costMoney5Length == 8, WithinPlaces(s.beginInventory, 3), WithinPlaces(s.quantityIn, 2),
-               WithinPlaces(s.quantityOut, 3), WithinPlaces(total, 4), WithinPlaces(s.soldThisMonth, 4),
-               WithinPlaces(s.countedQuantity, 3), WithinPlaces(s.soldYearToDate, 3),
-               numfmt_detail::SmallCents(s.retailPrice, cents));
+      // Start 3, in 2, out 3, count 3, sold 4, YTD 3 places.
+      EveryOne(head.costMoney5Length == 8,
+               FiguresWithin(s, FigureLanes{0, 0, 1000, 100, 1000, 1000, 10000, 1000}),
+               WithinPlaces(total, 4), numfmt_detail::SingleCents(s.retailPrice, cents));
   if (!ColumnLine::WordsInOrder || !usual) [[unlikely]]
     return 0;
   std::memcpy(at, head.chars, 32);
@@ -143,7 +174,7 @@ template <class... Holds>
   PutWord(at + 58, ColumnLine::NumberWord(s.soldYearToDate));
   // tmpl::Money5 below 10000: a blank, the whole part in four, the point, the cents.
   at[63] = ' ';
-  numfmt_detail::FourDigitsInto(at + 64, cents / 100);
+  std::memcpy(at + 64, numfmt_detail::FourDigits[cents / 100].data(), 4);
   at[68] = '.';
   std::memcpy(at + 69, numfmt_detail::DigitPairs + (cents % 100) * 2, 2);
   std::memcpy(at + 71, head.costMoney5, 8);

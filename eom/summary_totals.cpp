@@ -48,12 +48,8 @@ void SummaryGroupEnd(Program& p, ReportContext& r) {
   GroupTotals(p, r);
 }
 
-void GroupTotals(Program& p, ReportContext& r) {
-  const bool screen = r.output == ReportOutput::Screen;
-  PrintTarget& out = ReportTarget(p, r);
-  if (screen) Paint(p.con, Palette::Form);
-  // A store's summary ends a group every few lines: each line goes in one piece where it
-  // can (see PrintLineOf).
+void GroupTotalsItems(PrintTarget& out, const ReportContext& r, bool screen) {
+  // Each line in one piece where it can (see PrintLineOf).
   out.LineEnd();
   PrintLineOf(out, [&](auto& line) {
     line.Tab(20)
@@ -72,6 +68,37 @@ void GroupTotals(Program& p, ReportContext& r) {
     line.Tab(39).Text("Margin of Profit  ").Number(static_cast<long>(r.groupAverage)).Text("%").LineEnd();
   });
   if (!screen) out.LineEnd();
+}
+
+size_t GroupTotalsQuickly(char* room, const ReportContext& r) {
+  ColumnLines lines(room);
+  lines.Blank().Line([&](ColumnLine& line) {
+    line.Text(20, "Group Total Value of Inventory on Hand  ").Using(tmpl::Dollars, r.groupValue);
+  });
+  if (EndOfMonth(r))
+    lines.Line([&](ColumnLine& line) {
+      line.Text(33, "Cost Value of Goods Sold   ").Using(tmpl::Dollars, r.groupCostOfSales);
+    });
+  return lines
+      .Line([&](ColumnLine& line) {
+        line.Text(39, "Margin of Profit  ").Number(57, static_cast<long>(r.groupAverage)).Text("%");
+      })
+      .Blank()
+      .Length();
+}
+
+void GroupTotals(Program& p, ReportContext& r) {
+  const bool screen = r.output == ReportOutput::Screen;
+  PrintTarget& out = ReportTarget(p, r);
+  if (screen) Paint(p.con, Palette::Form);
+  // A store's summary ends a group every few lines: on the printer the lines go in one
+  // piece where they can.
+  char* room = screen ? nullptr : p.printer.LinesRoom(ColumnLines::RoomFor(5));
+  if (const size_t length = room != nullptr ? GroupTotalsQuickly(room, r) : 0) {
+    p.printer.LinesWritten(length);
+  } else {
+    GroupTotalsItems(out, r, screen);
+  }
   r.lineCounter += 5;
   if (screen) {
     if (r.lineCounter > 16) {

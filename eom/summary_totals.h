@@ -27,6 +27,12 @@ void SummaryItemStep(Program& p, ReportContext& r, const ItemFiles& files, int16
 void SummaryGroupEnd(Program& p, ReportContext& r);
 // Prints the group's totals and adds them to the store's.
 void GroupTotals(Program& p, ReportContext& r);
+// The lines of the group's totals, up to the empty line after them on the printer, as
+// print items on `out` (the screen's form when `screen`); and the printer's form laid out
+// at their columns from `room` (ColumnLines::RoomFor(5)): its length, or 0 when one of
+// its lines does not stand for its items (then the items print them).
+void GroupTotalsItems(PrintTarget& out, const ReportContext& r, bool screen);
+size_t GroupTotalsQuickly(char* room, const ReportContext& r);
 // Prints the store's totals and starts the next store from zero.
 void StoreSummary(Program& p, ReportContext& r);
 // The printer heading of a store's summary; nothing when the output is the screen.

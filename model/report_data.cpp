@@ -50,12 +50,6 @@ void ItemFiles::SizeHeads() const {
   headMade_.resize(heads_.size());
 }
 
-void ItemFiles::MakeAllHeads() const {
-  if (headMade_.empty()) SizeHeads();
-  for (size_t m = 1; m < heads_.size(); ++m)
-    if (!headMade_[m]) MakeHead(static_cast<int16_t>(m));
-}
-
 void ItemFiles::MakeHead(int16_t m) const {
   heads_[static_cast<size_t>(m)] = HeadOf(masters.RecordBytes<StockMasterRecord>(m));
   headMade_[static_cast<size_t>(m)] = 1;
@@ -92,28 +86,33 @@ StoreStockRecord ItemFiles::StoreLine(int16_t m, int line) const {
   return storeLines.Read<StoreStockRecord>(StoreRecordNumber(m, line));
 }
 
-std::vector<StoreFigures> ItemFiles::FiguresOfLine(int line) const {
-  std::vector<StoreFigures> figures;
-  FiguresOfLine(line, figures);
-  return figures;
-}
-
-void ItemFiles::FiguresOfLine(int line, std::vector<StoreFigures>& figures) const {
-  // Master records 1 to `items` have this line's record in the copy.
-  const long held = line < 1 || line > ItemStoreLineCount ? 0 : storeLines.Count();
-  const long items = held < line ? 0 : (held - line) / ItemStoreLineCount + 1;
-  figures.resize(static_cast<size_t>(items) + 1);
-  figures[0] = StoreFigures{};
-  if (items == 0) return;
-  const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
+void ItemFiles::FiguresInOrder(int line, const std::vector<int16_t>& records,
+                               std::vector<StoreFigures>& figures) const {
+  const size_t n = records.size();
+  figures.resize(n);
+  // Master records 1 to `items` have this line's record in the copy, Step bytes apart.
+  const bool onAStoreLine = line >= 1 && line <= ItemStoreLineCount;
+  const long held = storeLines.Count();
+  const auto items =
+      static_cast<size_t>(!onAStoreLine || held < line ? 0 : (held - line) / ItemStoreLineCount + 1);
+  const uint8_t* first =
+      items == 0 ? nullptr : storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(1, line));
   constexpr size_t Step = ItemStoreLineCount * StoreStockRecord::Length;
-  // Each record is a few steps of the memory's own look-ahead from the last: asked for
-  // far enough ahead that it is there when its turn comes.
+  // Record m's place among them, far beyond `items` for a record below 1.
+  auto place = [&](size_t k) { return static_cast<size_t>(long{records[k]} - 1); };
+  auto read = [&](size_t k) {
+    const size_t at = place(k);
+    figures[k] = at < items ? StoreFigures::At(first + at * Step) : StoreFigures{};
+  };
+  // Each record lies far from the last: asked for far enough ahead that it is there
+  // when its turn comes, the figures' bytes from the second on (see StoreFigures::At).
   constexpr size_t Ahead = 16;
-  for (size_t m = 1; m <= static_cast<size_t>(items); ++m, b += Step) {
-    if (m + Ahead <= static_cast<size_t>(items)) __builtin_prefetch(b + Ahead * Step);
-    figures[m] = StoreFigures::At(b);
+  size_t k = 0;
+  for (; k + Ahead < n; ++k) {
+    if (const size_t later = place(k + Ahead); later < items) __builtin_prefetch(first + later * Step + 2);
+    read(k);
   }
+  for (; k < n; ++k) read(k);
 }
 
 std::vector<StoreStockRecord> ItemFiles::StoreLinesInIndexOrder(const Inventory& p, int line) const {

@@ -52,8 +52,10 @@ struct ItemHead {
   char costMoney5[8];
   uint8_t costMoney5Length;
 };
-// The head of the StockMasterRecord whose bytes are at `b`.
+// The head of the StockMasterRecord whose bytes are at `b`, made from its first
+// HeadBytes.
 ItemHead HeadOf(const uint8_t* b);
+constexpr size_t HeadBytes = 57;
 
 // The stock master, the store file and the category codes of a procedure that walks the
 // index, each read whole in one call when it starts walking. What it writes to the store
@@ -72,9 +74,7 @@ struct ItemFiles {
   std::vector<StoreStockRecord> StoreLinesInIndexOrder(const Inventory& p, int line) const;
   // StoreLine's figures, read from the store file's copy without decoding the record.
   StoreFigures Figures(int16_t m, int line) const {
-    if (line >= 1 && line <= ItemStoreLineCount && m >= 1)
-      if (const uint8_t* b = storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(m, line)))
-        return StoreFigures::At(b);
+    if (const uint8_t* b = HeldBytes(m, line)) return StoreFigures::At(b);
     return StoreFigures::Of(StoreLine(m, line));
   }
   // The head and cost price of master record m, laid out at the first question; nullptr
@@ -86,27 +86,31 @@ struct ItemFiles {
     if (!headMade_[at]) MakeHead(m);
     return &heads_[at];
   }
-  // Every head made at once, down the stock master's copy, for a walk that lists most
-  // items: made one at a time in category order, each waits for its record.
-  void MakeAllHeads() const;
   // Master(m).costPrice, from the head when there is one.
   double CostPrice(int16_t m) const {
     const ItemHead* head = Head(m);
     return head != nullptr ? head->costPrice : Master(m).costPrice;
   }
-  // The figures of store line `line` of every master record the store file's copy holds,
-  // at [m] for record m, read in one pass down the file: a walk in category order then
-  // finds them close together rather than each in a record far from the last. The
-  // second form fills `figures` as the first returns them, reusing its room from one
-  // store to the next.
-  std::vector<StoreFigures> FiguresOfLine(int line) const;
-  void FiguresOfLine(int line, std::vector<StoreFigures>& figures) const;
+  // Whether the store file's copy holds the record of store line `line` for master
+  // record m (Figures reads it from there).
+  bool Holds(int16_t m, int line) const { return HeldBytes(m, line) != nullptr; }
+  // The figures of store line `line` of master records `records`, at [k] for records[k],
+  // read in one pass before a walk in that order: the walk then reads them one after
+  // another, rather than each from a record far from the last. A record the copy does
+  // not hold reads as not carried here (Figures says what it is). Reuses the room of
+  // `figures` from one store to the next.
+  void FiguresInOrder(int line, const std::vector<int16_t>& records,
+                      std::vector<StoreFigures>& figures) const;
   // The description of category `code`, or "?????" when no record has it.
   const std::string& CategoryName(const std::string& code) const;
   RecordView masters;
   RecordView storeLines;
   std::vector<uint8_t> categories;  // the bytes of records 1 to CategoryCount
  private:
+  const uint8_t* HeldBytes(int16_t m, int line) const {
+    if (line < 1 || line > ItemStoreLineCount || m < 1) return nullptr;
+    return storeLines.RecordBytes<StoreStockRecord>(StoreRecordNumber(m, line));
+  }
   void SizeHeads() const;
   void MakeHead(int16_t m) const;
   mutable std::vector<std::optional<StockMasterRecord>> decoded_;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 #include "eom/report_framework.h"
 #include "eom/report_pages.h"
@@ -10,6 +12,8 @@
 #include "eom_fixture.h"
 
 namespace {
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 class CountSheetsTest : public EomTest {
  protected:
@@ -142,6 +146,8 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
     const char* name;
     int16_t line;
     std::function<void(StoreInfoRecord&)> change;
+    // Where the page numbers go on from at the 90th page, when not 0.
+    int16_t laterPages = 0;
   };
   const std::string nuls("AB\0\0CD", 6);
   const Case cases[] = {
@@ -160,6 +166,8 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
          s.currentMonth = std::string(10, '\xC4');
        }},
       {"a store line beyond the table", 31, [](StoreInfoRecord&) {}},
+      {"page numbers that grow to the line's end", 1, [](StoreInfoRecord&) {}, 990},
+      {"page numbers that grow past the line's end", 1, [](StoreInfoRecord&) {}, 9990},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,6 +180,7 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
       r.reportType = ReportContext::Type::CountSheet;
       r.storeLine = c.line;
       for (int page = 1; page <= 120; ++page) {
+        if (page == 90 && c.laterPages != 0) r.pageNumber = c.laterPages;
         platform.today = page < 60 ? "03-15-2026" : "03-16-2026";
         CountSheetHeading(p(), r, kept);
         p().printer.FormFeed();
@@ -184,6 +193,41 @@ TEST_F(CountSheetsTest, AKeptPageHeadingPrintsWhatAFreshOnePrints) {
     EXPECT_EQ(pages(&kept), fresh);
     EXPECT_TRUE(kept.made) << "every unchanging line is kept";
   }
+}
+
+// The figures a walk reads before listing a store are each record's own, in the
+// walk's order, for every store line and master record a damaged index can name; a
+// record the store file's copy does not hold reads as not carried, left to the walk.
+TEST_F(CountSheetsTest, AWalksFiguresAreEachRecordsOwn) {
+  for (int m = 1; m <= 3; ++m)
+    fixture.Item(m, "S" + std::to_string(m))
+        .Line(m, 1, {.price = 1.5f * static_cast<float>(m), .begin = -1, .in = 2, .out = 3, .sold = 4})
+        .Line(m, 15, {.price = NaN, .counted = INT16_MIN, .ytd = INT16_MAX});
+  fixture.Item(4, "S4").Line(4, 2, {.price = 0.01f, .begin = 7});
+  Start();
+  const ItemFiles files(p());
+  const std::vector<int16_t> records = {3, 1, 0, -1, 2, 4, 5, 900, INT16_MAX, 1};
+  std::vector<StoreFigures> figures;
+  for (int line : {1, 2, 3, 15, -1, 0, 16}) {
+    SCOPED_TRACE(line);
+    files.FiguresInOrder(line, records, figures);
+    ASSERT_EQ(figures.size(), records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+      const long m = records[k];
+      const bool held = line >= 1 && line <= 15 && m >= 1 && m <= 4;
+      ASSERT_EQ(files.Holds(records[k], line), held) << m;
+      if (held) {
+        const StoreFigures read = files.Figures(records[k], line);
+        EXPECT_EQ(std::memcmp(&figures[k], &read, sizeof read), 0) << m;
+      } else {
+        EXPECT_FALSE(Carried(figures[k])) << m;
+      }
+    }
+  }
+  // The room of a longer walk is reused for a shorter one.
+  files.FiguresInOrder(1, {2}, figures);
+  ASSERT_EQ(figures.size(), 1U);
+  EXPECT_EQ(figures[0].retailPrice, 3.0f);
 }
 
 TEST_F(CountSheetsTest, AbandonPrintsNothing) {

@@ -1,7 +1,8 @@
 // The count sheet's and the summaries' item lines laid out at their columns, from an
 // item's head and the figures read straight from the record bytes, must print exactly
 // what their print items print from the decoded records, wherever the columns claim the
-// line; where they do not, the items print it.
+// line; where they do not, the items print it. The same for the lines of a group's
+// heading and of its totals.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "core/print_line.h"
 #include "core/records.h"
 #include "eom/report_pages.h"
+#include "eom/summary_totals.h"
 #include "model/report_data.h"
 
 namespace {
@@ -273,6 +275,95 @@ TEST(ItemColumns, TheFixedPlacesTakeEachColumnToItsEdge) {
         if (printed.quick) {
           ASSERT_EQ(printed.quickly, printed.items) << v;
         }
+      }
+    }
+}
+
+// What a block's items print from column 1 and whether its columns claim it, and what
+// they lay out then.
+struct Block {
+  std::string items;
+  bool quick = false;
+  std::string quickly;
+};
+
+template <class Items, class Quickly>
+Block BlockBoth(Items items, Quickly quickly) {
+  Captured out;
+  items(out);
+  std::string room(ColumnLines::RoomFor(5), 'x');
+  const size_t length = quickly(room.data());
+  return {out.bytes, length > 0, room.substr(0, length)};
+}
+
+TEST(GroupLines, AHeadingPrintsWhatItsItemsPrint) {
+  struct HeadingCase {
+    const char* name;
+    std::string group;
+    bool quick;
+  };
+  const HeadingCase cases[] = {
+      {"an ordinary name", "HARDWARE", true},
+      {"no name", "", true},
+      {"a name no record has", "?????", true},
+      {"25 characters of code page 437 bytes", std::string(25, '\xFF'), true},
+      {"NULs and 0xFF inside", std::string("A\0\0B\xFF", 5), true},
+      {"40 characters", std::string(40, 'N'), true},
+      {"a name that ends at column 79", std::string(68, 'N'), true},
+      {"a name that reaches column 80", std::string(69, 'N'), false},
+      {"a name longer than a line", std::string(200, 'N'), false},
+  };
+  for (const HeadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Block block = BlockBoth([&](PrintTarget& out) { GroupHeadingItems(out, c.group); },
+                                  [&](char* room) { return GroupHeadingQuickly(room, c.group); });
+    EXPECT_EQ(block.quick, c.quick) << block.items;
+    if (block.quick) {
+      EXPECT_EQ(block.quickly, block.items);
+    }
+  }
+}
+
+TEST(GroupLines, TotalsPrintWhatTheirItemsPrint) {
+  struct TotalsCase {
+    const char* name;
+    double value, costOfSales;
+    long long average;
+    // Whether the columns claim the lines of the end of the month, and of mid-month
+    // (which print no cost of sales).
+    bool endOfMonthQuick, midMonthQuick;
+  };
+  const TotalsCase cases[] = {
+      {"ordinary totals", 1234.56, 321.5, 35, true, true},
+      {"nothing", 0, 0, 0, true, true},
+      {"negative totals and margin", -12.345, -0.005, -250, true, true},
+      {"halves of a cent", 0.125, 2.675, 50, true, true},
+      {"a value that rounds to 10000", 9999.995, 9999.994, 1, true, true},
+      {"values too wide for the template", 123456.78, 99999999.5, 100, true, true},
+      {"the widest values that end before column 80", 1e14, -1e13, 0, true, true},
+      {"a value that reaches column 80", 1e15, 0, 0, false, false},
+      {"a cost of sales that reaches column 80", 0, -1e14, 0, false, true},
+      {"values beyond any line", 1e300, -1e300, 0, false, false},
+      {"values that are no number (damaged records)", NaN, Infinity, 0, true, true},
+      {"an infinite value below zero", -Infinity, 1, 0, true, true},
+      {"the widest margins", 1, 1, -999999999999, true, true},
+      {"a margin of the most a sum holds", 1, 1, 999999999999, true, true},
+  };
+  for (const TotalsCase& c : cases)
+    for (ReportContext::Type type : {ReportContext::Type::EomSummary, ReportContext::Type::MidMonthSummary}) {
+      const bool endOfMonth = type == ReportContext::Type::EomSummary;
+      SCOPED_TRACE(std::string(c.name) + (endOfMonth ? ", end of month" : ", mid-month"));
+      ReportContext r;
+      r.reportType = type;
+      r.output = ReportOutput::Printer;
+      r.groupValue = c.value;
+      r.groupCostOfSales = c.costOfSales;
+      r.groupAverage = c.average;
+      const Block block = BlockBoth([&](PrintTarget& out) { GroupTotalsItems(out, r, false); },
+                                    [&](char* room) { return GroupTotalsQuickly(room, r); });
+      EXPECT_EQ(block.quick, endOfMonth ? c.endOfMonthQuick : c.midMonthQuick) << block.items;
+      if (block.quick) {
+        EXPECT_EQ(block.quickly, block.items);
       }
     }
 }

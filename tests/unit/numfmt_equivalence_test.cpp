@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -140,6 +141,48 @@ TEST(NumFmtEquivalence, MoneyBelowTenThousandMatchesTheReference) {
           << std::hexfloat << v;
     }
   }
+}
+
+// A price as a single in cents: SingleCents against SmallCents over a sweep of every
+// single below 10000 and the singles either side of each half cent, and against the
+// template where only it claims an amount (below 2^-11: no cent).
+TEST(NumFmtEquivalence, CentsOfASingleAreTheAmountRounded) {
+  auto check = [](float f) {
+    uint32_t single = 0, small = 0;
+    const bool bySingle = numfmt_detail::SingleCents(f, single);
+    const bool bySmall = numfmt_detail::SmallCents(f, small);
+    if (bySmall) {
+      ASSERT_TRUE(bySingle) << std::hexfloat << f;
+      ASSERT_EQ(single, small) << std::hexfloat << f;
+    } else if (bySingle) {
+      ASSERT_EQ(single, 0U) << std::hexfloat << f;
+      ASSERT_EQ(FormatWithTemplate(tmpl::Money, f), "   0.00") << std::hexfloat << f;
+    } else {
+      // Declined: not above zero, not a number, or past the template's places.
+      ASSERT_TRUE(!(f > 0) || !std::isfinite(f) ||
+                  FormatWithTemplate(tmpl::Money, f).find('%') != std::string::npos)
+          << std::hexfloat << f;
+    }
+  };
+  uint32_t top;
+  const float tenThousand = 10000.0f;
+  std::memcpy(&top, &tenThousand, sizeof top);
+  for (uint32_t bits = 0; bits <= top + 1000; bits += 997) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    check(f);
+    check(-f);
+  }
+  for (int cents = 0; cents <= 1000006; cents += 3) {
+    const auto half = static_cast<float>((cents + 0.5) / 100.0);
+    for (float f :
+         {half, std::nextafter(half, 0.0f), std::nextafter(half, 1e9f), static_cast<float>(cents / 100.0)})
+      check(f);
+  }
+  for (float f : {0.0f, -0.0f, 1e-45f, 0x1p-32f, 0x1p-33f, 0x1p-11f, std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 9999.994f,
+                  9999.995f, 9999.996f, 3e38f})
+    check(f);
 }
 
 TEST(NumFmtEquivalence, FreeFormatMatchesTheReference) {
