@@ -203,6 +203,8 @@ void FolderLocks::EndRead() {
   Set(SharedByte, F_UNLCK, false);
 }
 
+bool FolderLocks::HeldByAnother(int64_t at) const { return Held(fd_, at, F_RDLCK); }
+
 int FolderLocks::PauseReads() {
   int reads = reads_;
   if (reads_ > 0) {

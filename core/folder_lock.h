@@ -91,6 +91,8 @@ class FolderLocks {
   void BeginRead();
   void EndRead();
   bool Reading() const { return reads_ > 0; }
+  // Whether another copy's commit waits for the readers to let go (it holds Pending).
+  bool WriterWaiting() const { return fd_ >= 0 && HeldByAnother(PendingByte); }
   // Lets go of every read while this copy waits (for a key, for the write lock), and
   // takes them again.
   int PauseReads();
@@ -106,6 +108,7 @@ class FolderLocks {
 
  private:
   void Set(int64_t at, short type, bool wait);
+  bool HeldByAnother(int64_t at) const;
   bool TrySet(int64_t at, short type);
   void Release();
   Storage* storage_ = nullptr;

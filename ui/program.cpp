@@ -10,15 +10,15 @@ Program::Program(Console& console, Printer& printer_, Platform& platform_, std::
       [this] {
         printer.Flush();
         // No read is held while the user thinks: another terminal's commit would wait for it.
-        // A key typed ahead is taken at once, and the reads are kept over it, for a run of
-        // such keys at most, so that a paste cannot keep another terminal's commit waiting.
-        readsKept_ = readsKept_ < MostKeysOverKeptReads && con.KeyWaiting() ? readsKept_ + 1 : 0;
-        if (FolderLocks* locks = journal.locks(); locks && readsKept_ == 0)
-          pausedReads_ = locks->PauseReads();
+        // A key typed ahead is taken at once, and the reads are kept over it, unless such a
+        // commit waits already.
+        FolderLocks* locks = journal.locks();
+        readsKept_ = locks && locks->Reading() && con.KeyWaiting() && !locks->WriterWaiting();
+        if (locks && !readsKept_) pausedReads_ = locks->PauseReads();
       },
       [this] {
         if (FolderLocks* locks = journal.locks()) {
-          if (readsKept_ == 0) locks->ResumeReads(pausedReads_);
+          if (!readsKept_) locks->ResumeReads(pausedReads_);
           // What the key does, it does on the files as other terminals left them: a number
           // another terminal added since is found, a figure it posted is shown.
           journal.CatchUp();

@@ -65,9 +65,8 @@ struct Program : Inventory {
   bool WaitForTurn(const std::string& holder);
   void TurnTaken();
   int pausedReads_ = 0;
-  // Key waits in a row that found their key typed and kept the reads (see the constructor).
-  int readsKept_ = 0;
-  static constexpr int MostKeysOverKeptReads = 64;
+  // The key wait under way found its key typed and kept the reads (see the constructor).
+  bool readsKept_ = false;
   bool waiting_ = false;
   ScreenCells beforeWait_{};
   int waitRow_ = 1, waitColumn_ = 1;

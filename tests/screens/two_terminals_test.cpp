@@ -133,23 +133,50 @@ bool SomeCopyReads(const std::string& dir) {
   return held;
 }
 
+// Takes or lets go of Pending from an open file of its own, as a copy whose commit waits
+// for the readers holds it.
+void WriterWaits(int fd, bool waits) {
+  struct flock l {};
+  l.l_type = waits ? F_WRLCK : F_UNLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = FolderLocks::PendingByte;
+  l.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+}
+
 // A key wait lets go of the reads, which another terminal's commit waits for, unless its
-// key is already typed; a long run of typed keys still lets them go now and then.
+// key is already typed and no such commit waits.
 TEST_F(TwoTerminals, AKeyTypedAheadIsTakenWithTheReadsKept) {
   std::string readsAtEachKey;
-  terminal.onRead = [&] { readsAtEachKey += SomeCopyReads(dir.path()) ? 'R' : '-'; };
+  const int writer = ::open(dir.File(FolderLocks::FileName).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  bool writerWaits = false;
+  terminal.onRead = [&] {
+    readsAtEachKey += SomeCopyReads(dir.path()) ? 'R' : '-';
+    // The commit gets its turn while this copy waits, and is done before the key.
+    if (writerWaits) WriterWaits(writer, writerWaits = false);
+  };
   EXPECT_FALSE(SomeCopyReads(dir.path()));
   locksB.BeginRead();
   EXPECT_TRUE(SomeCopyReads(dir.path()));
+  // Typed, typed, typed while a commit waits, typed, then a key still to come.
   terminal.typedAhead = true;
-  terminal.Type(std::string(70, 'X'));
-  for (int k = 0; k < 70; ++k) con.WaitKey();
+  terminal.Type("XX");
+  con.WaitKey();
+  con.WaitKey();
+  WriterWaits(writer, writerWaits = true);
+  terminal.Type("X");
+  con.WaitKey();
+  EXPECT_FALSE(writerWaits);
+  terminal.Type("X");
+  con.WaitKey();
   terminal.typedAhead = false;
   terminal.Type("X");
   con.WaitKey();
   EXPECT_TRUE(locksB.Reading());
   locksB.EndRead();
-  EXPECT_EQ(readsAtEachKey, std::string(64, 'R') + "-" + std::string(5, 'R') + "-");
+  ::close(writer);
+  EXPECT_EQ(readsAtEachKey, "RR-R-");
 }
 
 TEST_F(TwoTerminals, F9SavesOnlyOverTheItemAsShown) {
