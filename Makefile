@@ -16,7 +16,7 @@ PACKAGES := g++ make cmake pkg-config libncurses-dev libgtest-dev tmux libcairo2
 WERROR := -DINVENTORY_WERROR=ON
 SAMPLE ?= sample
 SAMPLE_OPTIONS ?=
-BENCH_OPTIONS ?= --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+BENCH_OPTIONS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 # A regular expression: only the rows it matches run (and bench/README.md stays as it is).
 BENCH_FILTER ?=
 

@@ -47,6 +47,18 @@ void Put2(char* line, int column, const uint8_t* field) {
   line[column] = shown(field[1]);
 }
 
+// A number print item at `at`, its length: below 10000 as the word of the table, whose
+// blanks after the item fall where the line has blanks already.
+size_t NumberAt(char* at, long value) {
+  if (ColumnLine::WordsInOrder && value > -10000 && value < 10000) {
+    const uint64_t word = ColumnLine::NumberWord(value);
+    std::memcpy(at, &word, 8);
+    // The sign's place, the digits, the space.
+    return numfmt_detail::DigitCount(static_cast<unsigned long long>(value < 0 ? -value : value)) + 2;
+  }
+  return NumberItemInto(at, value);
+}
+
 // The line's LineLength characters into `line` (room for 80), true when they stand for
 // the items: when the invoice number leaves room for the stock number. The widest
 // quantity item (" -32768 ") ends before the date's column.
@@ -54,9 +66,9 @@ bool LaidOut(char* line, const uint8_t* record) {
   static_assert(LineLength <= 80 && sizeof Blanks - 1 == 80);
   std::memcpy(line, Blanks, 80);
   const size_t invoice =
-      NumberItemInto(line + InvoiceColumn - 1, static_cast<long>(rec::get32(record + InvoiceAt)));
+      NumberAt(line + InvoiceColumn - 1, static_cast<long>(rec::get32(record + InvoiceAt)));
   if (InvoiceColumn + static_cast<int>(invoice) > StockNumberColumn) return false;
-  NumberItemInto(line + QuantityColumn - 1, static_cast<long>(rec::get16(record + QuantityAt)));
+  NumberAt(line + QuantityColumn - 1, static_cast<long>(rec::get16(record + QuantityAt)));
   Put2(line, FromColumn, record + FromAt);
   Put2(line, ToColumn, record + ToAt);
   Put(line, StockNumberColumn, record + StockNumberAt, StockNumberWidth);

@@ -91,6 +91,17 @@ const Case Cases[] = {
        r.invoiceNumber = 0;
        r.quantity = 0;
      }},
+    {"figures either side of four digits",
+     [](MovementRecord& r) {
+       r.invoiceNumber = 9999;
+       r.quantity = -9999;
+     }},
+    {"and past them",
+     [](MovementRecord& r) {
+       r.invoiceNumber = -10000;
+       r.quantity = 10000;
+     }},
+    {"a negative invoice number of one digit", [](MovementRecord& r) { r.invoiceNumber = -7; }},
     {"the lowest quantity", [](MovementRecord& r) { r.quantity = INT16_MIN; }},
     {"the highest quantity", [](MovementRecord& r) { r.quantity = INT16_MAX; }},
 };
